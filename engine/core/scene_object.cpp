@@ -1,0 +1,58 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace ql {
+
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() {
+  // Refs to components must read empty before the components go.
+  for (auto& c : components_) c->InvalidateRefs();
+  InvalidateRefs();
+}
+
+void SceneObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::Error("Layer {} of \"{}\" is outside 0..31", layer, name_);
+    return;
+  }
+  layer_ = layer;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActive();
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+  Component& c = *component;
+  c.owner_ = this;
+  c.type_ = &type;
+  components_.push_back(std::move(component));
+  if (activeInHierarchy_) world_.RefreshLive(c);
+  return c;
+}
+
+void SceneObject::RefreshActive() {
+  const Transform* parent = transform_.Parent();
+  const bool parentActive = parent ? parent->Object().activeInHierarchy_ : true;
+  const bool active = activeSelf_ && parentActive && !isTemplate_ && !destroyRequested_;
+  if (active == activeInHierarchy_) return;  // descendants depend only on this and themselves
+  activeInHierarchy_ = active;
+  // Hooks may add components or change the tree; indices and a copy keep the walk sound.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    world_.RefreshLive(c);
+    if (!activeInHierarchy_) world_.Routines().StopAll(&c);
+  }
+  const std::vector<Transform*> children = transform_.Children();
+  for (Transform* child : children) {
+    if (child->Parent() == &transform_) child->Object().RefreshActive();
+  }
+}
+
+}  // namespace ql

@@ -1,0 +1,84 @@
+// The registry of component and data-asset types: how to create one, its authored fields,
+// and which per-frame hooks it overrides. Types are registered by name once at start
+// (each module has a Register...Types function) so that data files can name them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/fields.h"
+
+namespace ql {
+
+class Component;
+
+struct ComponentType {
+  std::string name;  // empty until registered
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  bool hasUpdate = false;
+  bool hasLateUpdate = false;
+  bool hasFixedUpdate = false;
+};
+
+struct AssetType {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::shared_ptr<void>()> create;
+  std::vector<FieldInfo> fields;
+};
+
+class TypeRegistry {
+ public:
+  template <class T>
+  static const ComponentType& TypeOf() {
+    static ComponentType& type = Intern(MakeComponentType<T>());
+    return type;
+  }
+  template <class T>
+  static void RegisterComponent(std::string name) {
+    Name(const_cast<ComponentType&>(TypeOf<T>()), std::move(name));
+  }
+  static const ComponentType* FindComponent(std::string_view name);
+
+  template <class T>
+  static void RegisterAsset(std::string name) {
+    AssetType type;
+    type.name = std::move(name);
+    type.type = typeid(T);
+    type.create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+    type.fields = DeclaredFieldsOf<T>();
+    AddAsset(std::move(type));
+  }
+  static const AssetType* FindAsset(std::string_view name);
+  static const AssetType* FindAsset(std::type_index type);
+
+ private:
+  template <class T>
+  static ComponentType MakeComponentType();
+  static ComponentType& Intern(ComponentType type);
+  static void Name(ComponentType& type, std::string name);
+  static void AddAsset(AssetType type);
+};
+
+template <class T>
+ComponentType TypeRegistry::MakeComponentType() {
+  ComponentType type;
+  type.type = typeid(T);
+  if constexpr (std::is_default_constructible_v<T>) {
+    type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  }
+  type.fields = DeclaredFieldsOf<T>();
+  // A hook counts as overridden when T's member is not the base one.
+  type.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  type.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  type.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+  return type;
+}
+
+}  // namespace ql
