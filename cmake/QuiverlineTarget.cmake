@@ -30,7 +30,8 @@ function(ql_test)
   target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${T_NAME} PRIVATE QL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                                     QL_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
-  gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # The prefix lets `ctest -R <module>` pick a module's tests.
+  gtest_discover_tests(test_${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # ql_bench(NAME core SOURCES ... DEPS ...): one Google Benchmark binary.

@@ -63,6 +63,9 @@ class FieldReader {
   void PushField(std::string name) { path_.push_back(std::move(name)); }
   void PopField() { path_.pop_back(); }
   std::string FieldPath() const;
+  // For readers that read a field later than they met it.
+  const std::vector<std::string>& SavedPath() const { return path_; }
+  void RestorePath(std::vector<std::string> path) { path_ = std::move(path); }
 
  private:
   std::vector<std::string> path_;

@@ -56,11 +56,12 @@ SceneObject& World::CreateTemplateObject(std::string name, SceneObject* parent) 
   return ref;
 }
 
-SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, RefRemap& remap,
-                             std::vector<std::pair<Component*, const Component*>>& copies) {
+SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, bool asTemplate, RefRemap& remap,
+                             CopyList& copies) {
   auto object = std::make_unique<SceneObject>(*this, original.name_);
   SceneObject& copy = *object;
-  objects_.push_back(std::move(object));
+  copy.isTemplate_ = asTemplate;
+  (asTemplate ? templates_ : objects_).push_back(std::move(object));
   copy.tag_ = original.tag_;
   copy.layer_ = original.layer_;
   copy.activeSelf_ = original.activeSelf_;
@@ -86,21 +87,26 @@ SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, R
     copies.emplace_back(&c, source.get());
   }
   for (Transform* child : original.transform_.children_) {
-    CopyTree(child->Object(), &copy, remap, copies);
+    CopyTree(child->Object(), &copy, asTemplate, remap, copies);
   }
   return copy;
 }
 
-SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent) {
-  RefRemap remap;
-  std::vector<std::pair<Component*, const Component*>> copies;
-  SceneObject& root = CopyTree(original, parent, remap, copies);
-  for (auto& [copy, source] : copies) {
+void World::CopyFields(const CopyList& copies, const RefRemap& remap) {
+  for (const auto& [copy, source] : copies) {
     for (const FieldInfo& field : copy->type_->fields) {
       field.copy(copy, source);
       if (field.remap) field.remap(copy, remap);
     }
   }
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent) {
+  if (parent && parent->isTemplate_) return CopyAsTemplate(original, parent);
+  RefRemap remap;
+  CopyList copies;
+  SceneObject& root = CopyTree(original, parent, false, remap, copies);
+  CopyFields(copies, remap);
   root.RefreshActive();  // Awake and OnEnable, parents first
   return root;
 }
@@ -108,17 +114,44 @@ SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent
 SceneObject& World::Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
                                 SceneObject* parent) {
   RefRemap remap;
-  std::vector<std::pair<Component*, const Component*>> copies;
-  SceneObject& root = CopyTree(original, parent, remap, copies);
-  for (auto& [copy, source] : copies) {
-    for (const FieldInfo& field : copy->type_->fields) {
-      field.copy(copy, source);
-      if (field.remap) field.remap(copy, remap);
-    }
-  }
+  CopyList copies;
+  SceneObject& root = CopyTree(original, parent, parent && parent->isTemplate_, remap, copies);
+  CopyFields(copies, remap);
   root.transform_.SetPositionAndRotation(position, rotation);
   root.RefreshActive();
   return root;
+}
+
+std::vector<SceneObject*> World::InstantiateAll(const std::vector<const SceneObject*>& originals) {
+  RefRemap remap;
+  CopyList copies;
+  std::vector<SceneObject*> roots;
+  for (const SceneObject* original : originals) roots.push_back(&CopyTree(*original, nullptr, false, remap, copies));
+  CopyFields(copies, remap);
+  for (SceneObject* root : roots) root->RefreshActive();
+  return roots;
+}
+
+SceneObject& World::CopyAsTemplate(const SceneObject& original, SceneObject* parent) {
+  RefRemap remap;
+  CopyList copies;
+  SceneObject& root = CopyTree(original, parent, true, remap, copies);
+  CopyFields(copies, remap);
+  return root;
+}
+
+void World::DestroyTemplate(SceneObject& root) {
+  if (!root.isTemplate_) return;
+  std::vector<SceneObject*> order;
+  CollectPostOrder(root, order);
+  root.transform_.Detach();
+  std::unordered_set<SceneObject*> doomed(order.begin(), order.end());
+  for (SceneObject* o : order) {
+    for (Transform* child : o->transform_.children_) child->parent_ = nullptr;
+    o->transform_.children_.clear();
+    o->transform_.parent_ = nullptr;
+  }
+  std::erase_if(templates_, [&](const auto& t) { return doomed.count(t.get()) > 0; });
 }
 
 void World::Destroy(SceneObject& object, float delay) {

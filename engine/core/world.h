@@ -60,8 +60,16 @@ class World {
   // Keeps a root object (and its subtree) alive across scene loads.
   void KeepAcrossLoads(SceneObject& object);
 
+  // Copies several trees at once: references between them point into the copies, and every
+  // copy is complete before the first Awake runs (scene loading needs both).
+  std::vector<SceneObject*> InstantiateAll(const std::vector<const SceneObject*>& originals);
+
   // Template objects: never active, never updated, only copied. Owned by the world.
   SceneObject& CreateTemplateObject(std::string name, SceneObject* parent = nullptr);
+  // A template copy of a tree (live or template), under a template parent or as a root.
+  SceneObject& CopyAsTemplate(const SceneObject& original, SceneObject* parent = nullptr);
+  // Frees a template tree at once (templates have no hooks to run).
+  void DestroyTemplate(SceneObject& root);
 
   // ---- lookups (templates never match; inactive objects only when asked) ----
   SceneObject* FindWithTag(std::string_view tag) const;
@@ -163,8 +171,10 @@ class World {
   void ReleaseObject(SceneObject& object);
   void EraseReleased();
   void UnloadScene();
-  SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, RefRemap& remap,
-                        std::vector<std::pair<Component*, const Component*>>& copies);
+  using CopyList = std::vector<std::pair<Component*, const Component*>>;
+  SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, bool asTemplate, RefRemap& remap,
+                        CopyList& copies);
+  static void CopyFields(const CopyList& copies, const RefRemap& remap);
   template <class Fn>
   void ForEachLiveObject(bool includeInactive, Fn&& fn) const;
 

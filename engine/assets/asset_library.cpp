@@ -1,0 +1,412 @@
+#include "engine/assets/asset_library.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace ql {
+namespace fs = std::filesystem;
+
+std::string DataProblem::ToString() const {
+  std::string out = file;
+  if (!field.empty()) out += ": " + field;
+  return out + ": " + message;
+}
+
+// Reads one file's nodes and fields: ids are local to the file.
+class AssetLibrary::FileReader final : public FieldReader {
+ public:
+  FileReader(AssetLibrary& library, std::string file) : library_(library), file_(std::move(file)) {}
+
+  Referenceable* ResolveLocal(std::string_view id) override {
+    auto it = ids_.find(std::string(id));
+    if (it != ids_.end()) return it->second;
+    Error("no object or component with id \"" + std::string(id) + "\" in this file");
+    return nullptr;
+  }
+  SceneObject* LoadTemplate(std::string_view path) override {
+    if (const std::string error = CheckPath(path); !error.empty()) {
+      Error(error);
+      return nullptr;
+    }
+    SceneObject* root = library_.Template(path);
+    if (!root) Error("the template \"" + std::string(path) + "\" could not be read");
+    return root;
+  }
+  std::shared_ptr<void> LoadAsset(std::string_view path, const AssetType& type) override {
+    if (const std::string error = CheckPath(path); !error.empty()) {
+      Error(error);
+      return nullptr;
+    }
+    auto asset = library_.Asset(path, type);
+    if (!asset) Error("the " + type.name + " asset \"" + std::string(path) + "\" could not be read");
+    return asset;
+  }
+  void Error(std::string message) override {
+    ++errors_;
+    library_.AddProblem(file_, FieldPath(), std::move(message));
+  }
+  int Errors() const { return errors_; }
+
+  // First pass: the tree and its components, so that every id is known before fields are read.
+  SceneObject* BuildNode(const Json& node, SceneObject* parent) {
+    if (!node.is_object()) {
+      Error(std::string("expected an object node, found ") + JsonTypeName(node));
+      return parent ? &library_.world_.CreateTemplateObject("Object", parent) : &library_.world_.CreateTemplateObject("Object");
+    }
+    World& world = library_.world_;
+    SceneObject* object = nullptr;
+    const bool instance = node.contains("instance");
+    if (instance) {
+      const Json& path = node["instance"];
+      SceneObject* source = nullptr;
+      PushField("instance");
+      if (!path.is_string()) {
+        Error("expected the path of a template file");
+      } else {
+        const std::string key = path.get<std::string>();
+        if (library_.loading_.count(Normalize(key))) {
+          Error("the template \"" + key + "\" includes itself (a cycle)");
+        } else {
+          source = LoadTemplate(key);
+        }
+      }
+      PopField();
+      object = source ? &world.CopyAsTemplate(*source, parent) : &world.CreateTemplateObject("Missing", parent);
+    } else {
+      object = &world.CreateTemplateObject("Object", parent);
+    }
+    if (node.contains("name")) {
+      if (node["name"].is_string()) object->SetName(node["name"].get<std::string>());
+      else FieldError("name", "expected a string");
+    }
+    PushField(object->Name());
+    for (const auto& [key, value] : node.items()) {
+      if (key == "instance" || key == "name" || key == "components" || key == "children") continue;
+      PushField(key);
+      ApplyNodeKey(*object, key, value);
+      PopField();
+    }
+    if (node.contains("components")) {
+      const Json& list = node["components"];
+      if (!list.is_array()) {
+        FieldError("components", "expected an array");
+      } else {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+          PushField("components[" + std::to_string(i) + "]");
+          BuildComponent(*object, list[i], instance);
+          PopField();
+        }
+      }
+    }
+    if (node.contains("children")) {
+      const Json& list = node["children"];
+      if (!list.is_array()) {
+        FieldError("children", "expected an array");
+      } else {
+        for (const Json& child : list) BuildNode(child, object);
+      }
+    }
+    PopField();
+    return object;
+  }
+
+  // Second pass: every component's declared fields.
+  void ReadPendingFields() {
+    for (Pending& p : pending_) {
+      RestorePath(p.path);
+      ReadDeclaredFields(p.component, p.component->Type().fields, *p.json, *this, {"type", "id", "enabled"});
+      if (p.json->contains("enabled")) {
+        PushField("enabled");
+        bool enabled = true;
+        FieldCodec<bool>::Read((*p.json)["enabled"], enabled, *this);
+        p.component->SetEnabled(enabled);
+        PopField();
+      }
+    }
+    pending_.clear();
+    RestorePath({});
+  }
+
+  static std::string Normalize(std::string_view path) { return fs::path(path).lexically_normal().generic_string(); }
+
+ private:
+  struct Pending {
+    Component* component;
+    const Json* json;
+    std::vector<std::string> path;
+  };
+
+  void FieldError(const std::string& field, std::string message) {
+    PushField(field);
+    Error(std::move(message));
+    PopField();
+  }
+
+  void Register(const Json& id, Referenceable* target) {
+    PushField("id");
+    if (!id.is_string() || id.get<std::string>().empty()) {
+      Error("expected a non-empty string");
+    } else if (!ids_.emplace(id.get<std::string>(), target).second) {
+      Error("the id \"" + id.get<std::string>() + "\" is used twice in this file");
+    }
+    PopField();
+  }
+
+  void ApplyNodeKey(SceneObject& object, const std::string& key, const Json& value) {
+    Transform& t = object.GetTransform();
+    if (key == "id") {
+      PopField();
+      Register(value, &object);
+      PushField(key);
+    } else if (key == "tag") {
+      std::string tag;
+      FieldCodec<std::string>::Read(value, tag, *this);
+      if (!tag.empty()) object.SetTag(tag);
+    } else if (key == "layer") {
+      int layer = 0;
+      FieldCodec<int>::Read(value, layer, *this);
+      if (layer < 0 || layer > 31) Error("layer " + std::to_string(layer) + " is outside 0..31");
+      else object.SetLayer(layer);
+    } else if (key == "active") {
+      bool active = true;
+      FieldCodec<bool>::Read(value, active, *this);
+      object.SetActive(active);
+    } else if (key == "position") {
+      Vec3 v = t.LocalPosition();
+      FieldCodec<Vec3>::Read(value, v, *this);
+      t.SetLocalPosition(v);
+    } else if (key == "rotation") {
+      Quat q = t.LocalRotation();
+      FieldCodec<Quat>::Read(value, q, *this);
+      t.SetLocalRotation(q);
+    } else if (key == "scale") {
+      Vec3 v = t.LocalScale();
+      FieldCodec<Vec3>::Read(value, v, *this);
+      t.SetLocalScale(v);
+    } else {
+      Error("unknown key of an object node");
+    }
+  }
+
+  void BuildComponent(SceneObject& object, const Json& entry, bool instance) {
+    if (!entry.is_object()) return Error(std::string("expected a component object, found ") + JsonTypeName(entry));
+    if (!entry.contains("type") || !entry["type"].is_string()) return FieldError("type", "missing component type");
+    const std::string name = entry["type"].get<std::string>();
+    const ComponentType* type = TypeRegistry::FindComponent(name);
+    if (!type) return FieldError("type", "unknown component type \"" + name + "\"");
+    if (!type->create) return FieldError("type", "the component type \"" + name + "\" cannot be created from data");
+    Component* component = nullptr;
+    if (instance) {
+      for (const auto& c : object.Components()) {
+        if (&c->Type() == type) {
+          component = c.get();
+          break;
+        }
+      }
+    }
+    if (!component) component = &object.AddComponent(type->create(), *type);
+    PopField();
+    PushField(name);
+    if (entry.contains("id")) Register(entry["id"], component);
+    pending_.push_back({component, &entry, SavedPath()});
+  }
+
+  AssetLibrary& library_;
+  std::string file_;
+  std::unordered_map<std::string, Referenceable*> ids_;
+  std::vector<Pending> pending_;
+  int errors_ = 0;
+};
+
+AssetLibrary::AssetLibrary(World& world, fs::path dataRoot) : world_(world), root_(std::move(dataRoot)) {}
+
+AssetLibrary::~AssetLibrary() {
+  for (auto& [path, root] : templates_) world_.DestroyTemplate(*root);
+  for (auto& [path, scene] : scenes_) {
+    for (SceneObject* root : scene.roots) world_.DestroyTemplate(*root);
+  }
+}
+
+void AssetLibrary::AddProblem(std::string file, std::string field, std::string message) {
+  problems_.push_back({std::move(file), std::move(field), std::move(message)});
+}
+
+std::string AssetLibrary::CheckPath(std::string_view path) {
+  const fs::path p(path);
+  if (path.empty()) return "empty path";
+  if (p.is_absolute()) return "absolute paths are not allowed: \"" + std::string(path) + "\"";
+  if (path.find('\\') != std::string_view::npos) return "backslashes are not allowed: \"" + std::string(path) + "\"";
+  for (const auto& part : p.lexically_normal()) {
+    if (part == "..") return "the path leaves the data folder: \"" + std::string(path) + "\"";
+  }
+  return {};
+}
+
+fs::path AssetLibrary::Resolve(std::string_view path) {
+  if (const std::string error = CheckPath(path); !error.empty()) {
+    AddProblem(std::string(path), "", error);
+    return {};
+  }
+  return root_ / fs::path(path).lexically_normal();
+}
+
+bool AssetLibrary::ReadJson(std::string_view path, Json& out) {
+  const fs::path file = Resolve(path);
+  if (file.empty()) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    AddProblem(std::string(path), "", "file not found in " + root_.string());
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  try {
+    out = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    const std::size_t upTo = std::min<std::size_t>(e.byte, text.size());
+    const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(upTo), '\n');
+    AddProblem(std::string(path), "line " + std::to_string(line), std::string("malformed JSON: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+SceneObject* AssetLibrary::Template(std::string_view path) {
+  const std::string key = FileReader::Normalize(path);
+  if (auto it = templates_.find(key); it != templates_.end()) return it->second;
+  if (failed_.count(key)) return nullptr;
+  if (loading_.count(key)) {
+    AddProblem(key, "", "the template includes itself (a cycle)");
+    return nullptr;
+  }
+  Json json;
+  if (!ReadJson(key, json)) {
+    failed_.insert(key);
+    return nullptr;
+  }
+  if (!json.is_object() || !json.contains("template")) {
+    AddProblem(key, "", "not a template file (expected {\"template\": {...}})");
+    failed_.insert(key);
+    return nullptr;
+  }
+  loading_.insert(key);
+  FileReader reader(*this, key);
+  for (const auto& [k, v] : json.items()) {
+    if (k != "template") AddProblem(key, k, "unknown key of a template file");
+  }
+  SceneObject* root = reader.BuildNode(json["template"], nullptr);
+  // Fields may refer to this very template (a projectile that spawns copies of itself).
+  templates_[key] = root;
+  reader.ReadPendingFields();
+  loading_.erase(key);
+  if (reader.Errors() > 0) {
+    templates_.erase(key);
+    world_.DestroyTemplate(*root);
+    failed_.insert(key);
+    return nullptr;
+  }
+  return root;
+}
+
+std::shared_ptr<void> AssetLibrary::Asset(std::string_view path, const AssetType& type) {
+  const std::string key = FileReader::Normalize(path);
+  if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+  if (failed_.count(key)) return nullptr;
+  if (loading_.count(key)) {
+    AddProblem(key, "", "the asset refers back to itself (a cycle)");
+    return nullptr;
+  }
+  Json json;
+  if (!ReadJson(key, json)) {
+    failed_.insert(key);
+    return nullptr;
+  }
+  if (!json.is_object() || !json.contains("asset") || !json["asset"].is_string()) {
+    AddProblem(key, "", "not a data asset file (expected {\"asset\": \"TypeName\", ...})");
+    failed_.insert(key);
+    return nullptr;
+  }
+  const std::string name = json["asset"].get<std::string>();
+  if (name != type.name) {
+    AddProblem(key, "asset", "is a " + name + " where a " + type.name + " is expected");
+    return nullptr;
+  }
+  loading_.insert(key);
+  FileReader reader(*this, key);
+  std::shared_ptr<void> asset = type.create();
+  ReadDeclaredFields(asset.get(), type.fields, json, reader, {"asset"});
+  loading_.erase(key);
+  if (reader.Errors() > 0) {
+    failed_.insert(key);
+    return nullptr;
+  }
+  assets_[key] = asset;
+  return asset;
+}
+
+AssetLibrary::StagedScene* AssetLibrary::Stage(std::string_view path) {
+  const std::string key = FileReader::Normalize(path);
+  if (auto it = scenes_.find(key); it != scenes_.end()) return &it->second;
+  StagedScene& scene = scenes_[key];
+  Json json;
+  if (!ReadJson(key, json)) return &scene;
+  if (!json.is_object() || !json.contains("scene") || !json.contains("objects") || !json["objects"].is_array()) {
+    AddProblem(key, "", "not a scene file (expected {\"scene\": \"Name\", \"objects\": [...]})");
+    return &scene;
+  }
+  FileReader reader(*this, key);
+  for (const auto& [k, v] : json.items()) {
+    if (k != "scene" && k != "objects") AddProblem(key, k, "unknown key of a scene file");
+  }
+  for (const Json& node : json["objects"]) scene.roots.push_back(reader.BuildNode(node, nullptr));
+  reader.ReadPendingFields();
+  scene.ok = reader.Errors() == 0;
+  return &scene;
+}
+
+bool AssetLibrary::CheckScene(std::string_view path) { return Stage(path)->ok; }
+
+bool AssetLibrary::BuildScene(std::string_view path) {
+  StagedScene* scene = Stage(path);
+  if (!scene->ok) return false;
+  world_.InstantiateAll(std::vector<const SceneObject*>(scene->roots.begin(), scene->roots.end()));
+  return true;
+}
+
+std::vector<DataProblem> AssetLibrary::ValidateAll() {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root_, ec), end; it != end && !ec; it.increment(ec)) {
+    if (it->is_regular_file() && it->path().extension() == ".json") {
+      files.push_back(it->path().lexically_relative(root_).generic_string());
+    }
+  }
+  if (ec) AddProblem(root_.string(), "", "cannot list the data folder: " + ec.message());
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
+    const std::string top = file.substr(0, file.find('/'));
+    Json json;
+    if (!ReadJson(file, json)) continue;
+    if (plainFolders_.count(top)) continue;
+    if (!json.is_object()) {
+      AddProblem(file, "", "not a scene, template or asset file");
+    } else if (json.contains("scene")) {
+      CheckScene(file);
+    } else if (json.contains("template")) {
+      Template(file);
+    } else if (json.contains("asset") && json["asset"].is_string()) {
+      const AssetType* type = TypeRegistry::FindAsset(json["asset"].get<std::string>());
+      if (!type) AddProblem(file, "asset", "unknown data asset type \"" + json["asset"].get<std::string>() + "\"");
+      else Asset(file, *type);
+    } else {
+      AddProblem(file, "", "not a scene, template or asset file");
+    }
+  }
+  return problems_;
+}
+
+}  // namespace ql

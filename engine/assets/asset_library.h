@@ -1,0 +1,108 @@
+// AssetLibrary: reads the authored data under one data folder. Three kinds of JSON file:
+//
+//   scene     {"scene": "Game", "objects": [node, ...]}
+//   template  {"template": node}
+//   asset     {"asset": "TypeName", <declared fields>...}
+//
+// A node is {"id", "name", "tag", "layer", "active", "position", "rotation" (Euler degrees),
+// "scale", "components": [{"type": "Name", "id", "enabled", <declared fields>...}],
+// "children": [node...]}, or an instance {"instance": "templates/x.json", ...} that copies a
+// template and then applies the node's own keys (its components add to or override the
+// template root's components of the same type). A reference field holds "#id" (an object
+// or component of the same file) or the path of a template file; an asset field holds the
+// path of an asset file. Paths are relative to the data folder and may not leave it.
+//
+// Every file is read once and cached. Problems (unknown types or fields, wrong value types,
+// dangling references, cycles, missing or malformed files) are collected with the file and
+// the field; nothing half-read is ever returned as good. Scene loads copy a cached staging
+// tree, so reloading the game scene costs one instantiation, not a parse.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace ql {
+
+struct DataProblem {
+  std::string file;
+  std::string field;
+  std::string message;
+  std::string ToString() const;
+};
+
+// The list of scenes by build index, read from "scenes/scenes.json".
+struct SceneList {
+  std::vector<std::string> scenes;
+  static void DeclareFields(FieldList<SceneList>& f) { f.Add("scenes", &SceneList::scenes); }
+};
+
+class AssetLibrary {
+ public:
+  AssetLibrary(World& world, std::filesystem::path dataRoot);
+  ~AssetLibrary();
+  AssetLibrary(const AssetLibrary&) = delete;
+  AssetLibrary& operator=(const AssetLibrary&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+
+  // A template's root object (a template object: copy it with World::Instantiate).
+  SceneObject* Template(std::string_view path);
+  // A data asset of the expected type; null (with a problem recorded) when it can't be read.
+  std::shared_ptr<void> Asset(std::string_view path, const AssetType& type);
+  template <class T>
+  std::shared_ptr<T> Asset(std::string_view path) {
+    const AssetType* type = TypeRegistry::FindAsset(typeid(T));
+    if (!type) {
+      AddProblem(std::string(path), "", "no data asset type is registered for this C++ type");
+      return nullptr;
+    }
+    return std::static_pointer_cast<T>(Asset(path, *type));
+  }
+  // Creates the scene file's objects in the world (Awake and OnEnable run). False on problems.
+  bool BuildScene(std::string_view path);
+  // Checks a scene file without creating live objects.
+  bool CheckScene(std::string_view path);
+
+  // Folders whose JSON files are plain tables read by their own module (e.g. "i18n").
+  void AddPlainFolder(std::string folder) { plainFolders_.insert(std::move(folder)); }
+  // Reads every JSON file under the data folder; returns the problems of all of them.
+  std::vector<DataProblem> ValidateAll();
+
+  const std::vector<DataProblem>& Problems() const { return problems_; }
+  void ClearProblems() { problems_.clear(); }
+  void AddProblem(std::string file, std::string field, std::string message);
+
+  // Why a data path is refused (absolute, leaving the folder...), or empty when it is fine.
+  static std::string CheckPath(std::string_view path);
+  // The file a data path names; empty (with a problem) when the path is refused.
+  std::filesystem::path Resolve(std::string_view path);
+  // Reads and parses a file; null JSON (with a problem) when missing or malformed.
+  bool ReadJson(std::string_view path, Json& out);
+
+ private:
+  class FileReader;
+  struct StagedScene {
+    std::vector<SceneObject*> roots;
+    bool ok = false;
+  };
+  StagedScene* Stage(std::string_view path);
+
+  World& world_;
+  std::filesystem::path root_;
+  std::unordered_map<std::string, SceneObject*> templates_;
+  std::unordered_map<std::string, std::shared_ptr<void>> assets_;
+  std::unordered_map<std::string, StagedScene> scenes_;
+  std::unordered_set<std::string> loading_;
+  std::unordered_set<std::string> failed_;
+  std::unordered_set<std::string> plainFolders_;
+  std::vector<DataProblem> problems_;
+};
+
+}  // namespace ql

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/assets/asset_library.h"
+
+namespace ql {
+namespace {
+namespace fs = std::filesystem;
+
+struct Mover : Component {
+  float speed = 1;
+  int hits = 0;
+  Ref<SceneObject> target;
+  Ref<Mover> buddy;
+  Ref<SceneObject> prefab;
+  float speedSeenInAwake = -1;
+  void Awake() override { speedSeenInAwake = speed; }
+  static void DeclareFields(FieldList<Mover>& f) {
+    f.Add("speed", &Mover::speed).Add("hits", &Mover::hits).Add("target", &Mover::target);
+    f.Add("buddy", &Mover::buddy).Add("prefab", &Mover::prefab);
+  }
+};
+
+struct Waypoint {
+  std::string label;
+  Vec3 at{0};
+  static void DeclareFields(FieldList<Waypoint>& f) { f.Add("label", &Waypoint::label).Add("at", &Waypoint::at); }
+};
+
+struct Route {
+  std::vector<Waypoint> points;
+  std::shared_ptr<Route> next;
+  static void DeclareFields(FieldList<Route>& f) { f.Add("points", &Route::points).Add("next", &Route::next); }
+};
+
+struct DataFolder : ::testing::Test {
+  fs::path root;
+  World world;
+  void SetUp() override {
+    TypeRegistry::RegisterComponent<Mover>("Mover");
+    TypeRegistry::RegisterAsset<Route>("Route");
+    char pattern[] = "/tmp/ql-assets-XXXXXX";
+    root = mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void Write(const std::string& path, const std::string& text) {
+    fs::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << text;
+  }
+};
+
+TEST_F(DataFolder, SceneWithTemplatesAndReferencesBuildsLiveObjects) {
+  Write("templates/bot.json", R"({"template": {"name": "Bot", "tag": "Enemy", "layer": 9,
+      "components": [{"type": "Mover", "speed": 2, "target": "#head"}],
+      "children": [{"id": "head", "name": "Head", "position": [0, 17, 0]}]}})");
+  Write("scenes/game.json", R"({"scene": "Game", "objects": [
+      {"id": "hero", "name": "Hero", "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "Mover", "id": "heroMover", "speed": 5, "target": "#boss", "buddy": "#bossMover",
+                       "prefab": "templates/bot.json"}]},
+      {"instance": "templates/bot.json", "id": "boss", "name": "Boss", "position": [0, 0, 40],
+       "components": [{"type": "Mover", "id": "bossMover", "hits": 3}]}]})");
+  AssetLibrary library(world, root);
+  ASSERT_TRUE(library.BuildScene("scenes/game.json"));
+  ASSERT_TRUE(library.Problems().empty()) << library.Problems()[0].ToString();
+
+  SceneObject* hero = world.FindByName("Hero");
+  SceneObject* boss = world.FindByName("Boss");
+  ASSERT_TRUE(hero && boss);
+  Mover* heroMover = hero->Get<Mover>();
+  Mover* bossMover = boss->Get<Mover>();
+  EXPECT_EQ(heroMover->speedSeenInAwake, 5) << "fields are set before Awake";
+  EXPECT_EQ(heroMover->target.Get(), boss) << "references between roots point at the live copies";
+  EXPECT_EQ(heroMover->buddy.Get(), bossMover);
+  ASSERT_TRUE(heroMover->prefab);
+  EXPECT_TRUE(heroMover->prefab->IsTemplate());
+  EXPECT_EQ(bossMover->speed, 2) << "the instance keeps the template's values";
+  EXPECT_EQ(bossMover->hits, 3) << "and overrides what it names";
+  EXPECT_EQ(bossMover->target.Get(), &boss->GetTransform().Child(0)->Object());
+  EXPECT_EQ(boss->Tag(), "Enemy");
+  EXPECT_EQ(boss->GetTransform().Position().z, 40);
+  EXPECT_NEAR(hero->GetTransform().Forward().x, 1, 1e-5);
+
+  // Reloading builds a fresh copy from the cached staging tree.
+  world.SetSceneBuilder([&](World&, int) { library.BuildScene("scenes/game.json"); });
+  world.LoadSceneNow(1);
+  EXPECT_EQ(world.FindAllWithTag("Enemy").size(), 1u);
+}
+
+TEST_F(DataFolder, DataAssetsWithRecordsAndAssetReferences) {
+  Write("routes/a.json", R"({"asset": "Route", "points": [{"label": "start", "at": [0, 0, 1]}], "next": "routes/b.json"})");
+  Write("routes/b.json", R"({"asset": "Route", "points": []})");
+  AssetLibrary library(world, root);
+  auto a = library.Asset<Route>("routes/a.json");
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->points.size(), 1u);
+  EXPECT_EQ(a->points[0].label, "start");
+  ASSERT_TRUE(a->next);
+  EXPECT_TRUE(a->next->points.empty());
+  EXPECT_EQ(library.Asset<Route>("routes/a.json"), a) << "read once and shared";
+}
+
+struct BadCase {
+  const char* name;
+  const char* file;
+  const char* text;
+  const char* field;    // expected in the problem's field path
+  const char* message;  // expected in the problem's message
+};
+
+class DataErrors : public DataFolder, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(DataErrors, NameTheFileAndTheField) {
+  const BadCase& c = GetParam();
+  Write("templates/loop_a.json", R"({"template": {"instance": "templates/loop_b.json"}})");
+  Write("templates/loop_b.json", R"({"template": {"instance": "templates/loop_a.json"}})");
+  Write("routes/self.json", R"({"asset": "Route", "next": "routes/self.json"})");
+  Write(c.file, c.text);
+  AssetLibrary library(world, root);
+  const std::vector<DataProblem> problems = library.ValidateAll();
+  ASSERT_FALSE(problems.empty());
+  bool found = false;
+  std::string all;
+  for (const DataProblem& p : problems) {
+    all += p.ToString() + "\n";
+    found |= p.file == c.file && p.field.find(c.field) != std::string::npos &&
+             p.message.find(c.message) != std::string::npos;
+  }
+  EXPECT_TRUE(found) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, DataErrors,
+    ::testing::Values(
+        BadCase{"unknown_type", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                "A.components[0].type", "unknown component type \"Nope\""},
+        BadCase{"unknown_field", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "sped": 1}]}]})",
+                "A.Mover.sped", "unknown field"},
+        BadCase{"wrong_type", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "speed": "fast"}]}]})",
+                "A.Mover.speed", "expected a number, found a string"},
+        BadCase{"dangling_ref", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "target": "#ghost"}]}]})",
+                "A.Mover.target", "no object or component with id \"ghost\""},
+        BadCase{"missing_template", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "prefab": "templates/none.json"}]}]})",
+                "A.Mover.prefab", "could not be read"},
+        BadCase{"template_cycle", "templates/loop_b.json", R"({"template": {"instance": "templates/loop_a.json"}})",
+                "instance", "includes itself (a cycle)"},
+        BadCase{"asset_cycle", "routes/self.json", R"({"asset": "Route", "next": "routes/self.json"})", "", "cycle"},
+        BadCase{"record_field", "routes/r.json", R"({"asset": "Route", "points": [{"label": "x", "at": [1, 2]}]})",
+                "points[0].at", "expected an array of 3 numbers"},
+        BadCase{"wrong_asset_type", "routes/r.json", R"({"asset": "Route", "next": "templates/loop_a.json"})", "next",
+                "could not be read"},
+        BadCase{"unknown_asset_type", "routes/r.json", R"({"asset": "Racetrack"})", "asset", "unknown data asset type"},
+        BadCase{"escaping_path", "scenes/s.json", R"({"scene": "S", "objects": [{"instance": "../../etc/passwd"}]})",
+                "instance", "leaves the data folder"},
+        BadCase{"malformed", "scenes/s.json", "{\"scene\": \"S\",\n \"objects\": [\n oops]}", "line 3", "malformed JSON"},
+        BadCase{"layer", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "layer": 40}]})", "A.layer",
+                "outside 0..31"},
+        BadCase{"duplicate_id", "scenes/s.json", R"({"scene": "S", "objects": [{"id": "x"}, {"id": "x"}]})", "id",
+                "used twice"},
+        BadCase{"unknown_node_key", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "colour": 1}]})",
+                "A.colour", "unknown key"},
+        BadCase{"not_data", "misc/x.json", R"([1, 2, 3])", "", "not a scene, template or asset file"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DataFolder, AFailedFileGivesNothingHalfRead) {
+  Write("templates/half.json", R"({"template": {"name": "Half", "components": [{"type": "Mover", "speed": 3, "hits": "x"}]}})");
+  AssetLibrary library(world, root);
+  EXPECT_EQ(library.Template("templates/half.json"), nullptr);
+  EXPECT_EQ(library.Template("templates/half.json"), nullptr) << "and it is not re-read with a second report";
+  EXPECT_EQ(library.Problems().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ql
