@@ -1,0 +1,23 @@
+// The program's command line, parsed into plain values.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ql {
+
+struct ProgramOptions {
+  bool headless = false;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  double speed = 0;  // headless: times real time; 0 = as fast as possible
+  std::string profileDir;
+  std::string dataDir;
+  std::string tracePath;
+  bool validateData = false;
+};
+
+// Parses argv; on bad options prints the usage and returns the exit code to stop with.
+std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& options);
+
+}  // namespace ql

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/program.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/preferences.h"
+
+namespace ql {
+namespace {
+namespace fs = std::filesystem;
+
+struct ProgramRun : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    char pattern[] = "/tmp/ql-program-XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::vector<nlohmann::json> TraceLines(const fs::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  }
+};
+
+TEST_F(ProgramRun, HeadlessRunGoesFromTheStartupSceneToTheGameSceneAndTracesIt) {
+  ProgramOptions options;
+  options.headless = true;
+  options.seconds = 1.0;
+  options.dataDir = QL_SOURCE_DATA_DIR;
+  options.profileDir = (dir / "profile").string();
+  options.tracePath = (dir / "trace.jsonl").string();
+  ASSERT_EQ(RunProgram(options), 0);
+  std::vector<int> loads;
+  bool saved = false;
+  for (const auto& line : TraceLines(dir / "trace.jsonl")) {
+    ASSERT_TRUE(line.contains("frame") && line.contains("time") && line.contains("real"));
+    if (line["kind"] == "scene_load") loads.push_back(line["data"]["index"]);
+    if (line["kind"] == "prefs" && line["data"]["op"] == "save") saved = true;
+  }
+  EXPECT_EQ(loads, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(saved) << "preferences are saved on quit";
+  EXPECT_TRUE(fs::exists(dir / "profile" / "prefs.json"));
+}
+
+TEST_F(ProgramRun, DataProblemsStopTheStartAndValidateDataListsThem) {
+  fs::copy(QL_SOURCE_DATA_DIR, dir / "data", fs::copy_options::recursive);
+  std::ofstream(dir / "data" / "scenes" / "game.json")
+      << R"({"scene": "Game", "objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})";
+  ProgramOptions options;
+  options.headless = true;
+  options.frames = 1;
+  options.dataDir = (dir / "data").string();
+  options.profileDir = (dir / "profile").string();
+  options.validateData = true;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram(options), 1);
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("scenes/game.json: X.components[0].type: unknown component type \"NoSuchThing\""),
+            std::string::npos)
+      << out;
+  options.validateData = false;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram(options), 1);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST_F(ProgramRun, ShippedDataHasNoProblems) {
+  ProgramOptions options;
+  options.validateData = true;
+  options.dataDir = QL_SOURCE_DATA_DIR;
+  EXPECT_EQ(RunProgram(options), 0);
+}
+
+}  // namespace
+}  // namespace ql
