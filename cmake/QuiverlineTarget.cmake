@@ -1,5 +1,9 @@
 # Shared compile settings for every target of the project.
 set(QL_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 reports false -Wrestrict overlaps inside std::string at -O3 (GCC bug 105329).
+  list(APPEND QL_WARNINGS -Wno-restrict)
+endif()
 if(DEFINED ENV{CI})
   list(APPEND QL_WARNINGS -Werror)
 endif()
