@@ -1,0 +1,119 @@
+// AnimationStateMachine: plays an AnimationController on the bones under its object. Each
+// frame (Update, in scaled game time) it tries the transitions of every layer, advances the
+// playing states, raises the clip events passed on the way and writes the bones' local
+// rotations and positions.
+//
+// Guarantees: a trigger stays set until a transition that tests it fires (which clears it)
+// or it is reset; at most one transition fires per layer per frame; a clip event is raised
+// once each time playback passes its time (once per loop), on the AnimationEventReceiver
+// components of this object, after the frame's pose is written; a disabled component writes
+// nothing, so whatever else drives the bones (a ragdoll) keeps them. Unknown parameter or
+// state names and controllers that fail validation are reported once each, never fatal.
+// Does not: animate objects outside its subtree, or blend more than two poses per layer (a
+// transition that interrupts another blends from the pose shown at that moment).
+// Cost: per frame, one sample per animated bone per layer (a binary search and an Euler
+// conversion) plus a slerp per blend; no allocation after the first frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/animation_controller.h"
+#include "engine/core/world.h"
+
+namespace ql {
+
+// A component that answers clip events on the animated object. Return true when the
+// operation is one of yours; an event nobody answers is reported once.
+class AnimationEventReceiver {
+ public:
+  virtual ~AnimationEventReceiver() = default;
+  virtual bool OnAnimationEvent(std::string_view operation) = 0;
+};
+
+class AnimationStateMachine : public Component {
+ public:
+  std::shared_ptr<AnimationController> controller;
+  float speed = 1;
+  // Scales clip offsets (written for a rig 18 units tall) to this rig.
+  float offsetScale = 1;
+
+  static void DeclareFields(FieldList<AnimationStateMachine>& f) {
+    f.Add("controller", &AnimationStateMachine::controller)
+        .Add("speed", &AnimationStateMachine::speed)
+        .Add("offsetScale", &AnimationStateMachine::offsetScale);
+  }
+
+  // Replaces the controller; every layer restarts in its default state with default
+  // parameters, and the bones' current pose becomes the rest pose.
+  void SetController(std::shared_ptr<AnimationController> next);
+
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  bool IsTriggerSet(std::string_view name);
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name);
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name);
+
+  // Switches the first layer that has this state to it, cross-fading over blend seconds.
+  // Playing the state that already plays changes nothing. False (and a warning) if no
+  // layer has it.
+  bool Play(std::string_view state, float blend = 0);
+  void SetSpeed(float value) { speed = value < 0 ? 0 : value; }
+  float Speed() const { return speed; }
+
+  // "" when the layer does not exist or nothing is bound.
+  std::string_view CurrentState(int layer = 0);
+  // Clip lengths played in the current state (1 = once through).
+  float NormalizedTime(int layer = 0);
+  bool InTransition(int layer = 0);
+
+  // Advances by dt seconds (before the component's speed) and writes the pose; Update
+  // calls it with the frame's delta.
+  void Advance(float dt);
+  void Update() override;
+
+ private:
+  struct Channel {
+    Ref<SceneObject> bone;
+    Vec3 restPosition{0};
+    Quat restRotation{1, 0, 0, 0};
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+  };
+  struct LayerRun {
+    std::vector<int> channels;            // indices into channels_
+    std::vector<std::vector<int>> track;  // [state][slot]: track of the state's clip, or -1
+    int state = 0;
+    double time = 0;  // playback seconds in the current state
+    float blendLength = 0, blendElapsed = 0;
+    std::vector<Quat> fromRotation, outRotation;
+    std::vector<Vec3> fromPosition, outPosition;
+  };
+  struct FiredEvent {
+    const std::string* operation;
+  };
+
+  bool EnsureBound();
+  void Bind();
+  int Parameter(std::string_view name, AnimParameterKind kind);
+  void WarnOnce(const std::string& message);
+  void TryTransitions(int layerIndex);
+  void Enter(int layerIndex, int state, float blend);
+  void AdvanceLayer(int layerIndex, double dt);
+  void ComposeAndWrite();
+  void Dispatch();
+
+  const AnimationController* bound_ = nullptr;
+  bool playable_ = false;
+  std::vector<float> values_;  // per parameter: trigger/bool as 0/1, or the float
+  std::vector<Channel> channels_;
+  std::vector<LayerRun> layers_;
+  std::vector<FiredEvent> fired_;
+  std::vector<std::string> warned_;
+};
+
+}  // namespace ql
