@@ -43,7 +43,8 @@ int RunProgram(const ProgramOptions& options) {
   const fs::path dataDir = FindDataDir(options.dataDir);
   std::error_code ec;
   if (dataDir.empty() || !fs::is_directory(dataDir, ec)) {
-    std::fprintf(stderr, "quiverline: the data folder \"%s\" does not exist (use --data DIR)\n", dataDir.c_str());
+    std::fprintf(stderr, "quiverline: the data folder \"%s\" does not exist (use --data DIR)\n",
+                 dataDir.c_str());
     return 2;
   }
 
@@ -65,8 +66,8 @@ int RunProgram(const ProgramOptions& options) {
     return 1;
   }
   if (!problems.empty()) {
-    std::fprintf(stderr, "quiverline: the data in %s has %zu problem(s) (see --validate-data):\n", dataDir.c_str(),
-                 problems.size());
+    std::fprintf(stderr, "quiverline: the data in %s has %zu problem(s) (see --validate-data):\n",
+                 dataDir.c_str(), problems.size());
     PrintProblems(problems);
     return 1;
   }
@@ -78,9 +79,11 @@ int RunProgram(const ProgramOptions& options) {
 
   const fs::path profileDir = options.profileDir.empty() ? PreferencesStore::DefaultProfileDir()
                                                          : fs::path(options.profileDir);
-  PreferencesStore& prefs = world.AddService(std::make_unique<PreferencesService>(profileDir)).Store();
+  PreferencesStore& prefs =
+      world.AddService(std::make_unique<PreferencesService>(profileDir)).Store();
   prefs.SetListener([](const PreferenceWrite& write) {
-    Trace::Record("prefs", {{"op", PreferenceOpName(write.op)}, {"key", write.key}, {"value", write.value}});
+    Trace::Record("prefs",
+                  {{"op", PreferenceOpName(write.op)}, {"key", write.key}, {"value", write.value}});
   });
 
   world.SetSceneBuilder([&](World&, int index) {
@@ -91,8 +94,9 @@ int RunProgram(const ProgramOptions& options) {
     const std::string& path = scenes->scenes[static_cast<std::size_t>(index)];
     if (!library.BuildScene(path)) Log::Error("The scene {} could not be built", path);
     Trace::Record("scene_load", {{"index", index}, {"path", path}});
-    if (options.headless) std::printf("frame %llu: scene %d loaded (%s)\n",
-                                      static_cast<unsigned long long>(world.Time().FrameCount()), index, path.c_str());
+    if (options.headless)
+      std::printf("frame %llu: scene %d loaded (%s)\n",
+                  static_cast<unsigned long long>(world.Time().FrameCount()), index, path.c_str());
   });
   world.LoadSceneNow(0);
 

@@ -34,10 +34,10 @@ bool TraceFile::Open(const std::string& path, const World& world) {
 void TraceFile::Write(std::string_view kind, const nlohmann::json& data) {
   const Clock& clock = world_->Time();
   nlohmann::ordered_json line = {{"frame", clock.FrameCount()},
-                         {"time", clock.Time()},
-                         {"real", clock.UnscaledTime()},
-                         {"kind", kind},
-                         {"data", data}};
+                                 {"time", clock.Time()},
+                                 {"real", clock.UnscaledTime()},
+                                 {"kind", kind},
+                                 {"data", data}};
   const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::fputs(text.c_str(), file_);
   std::fputc('\n', file_);

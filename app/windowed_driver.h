@@ -17,8 +17,8 @@ struct WindowedOptions {
   int width = 540;
   int height = 960;
   int targetFrameRate = 60;
-  double seconds = -1;  // stop after this much real time (< 0: until closed)
-  long frames = -1;     // stop after this many frames (< 0: until closed)
+  double seconds = -1;     // stop after this much real time (< 0: until closed)
+  long frames = -1;        // stop after this many frames (< 0: until closed)
   bool offscreen = false;  // no display: render into an offscreen surface (screenshots)
   std::vector<ScreenshotRequest> screenshots;
 };

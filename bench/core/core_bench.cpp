@@ -34,7 +34,8 @@ void InstantiateTemplate(benchmark::State& state) {
   SceneObject& root = world.CreateTemplateObject("Bot");
   SceneObject* parent = &root;
   for (int i = 1; i < 30; ++i) {
-    SceneObject& child = world.CreateTemplateObject("part" + std::to_string(i), i % 3 == 0 ? &root : parent);
+    SceneObject& child =
+        world.CreateTemplateObject("part" + std::to_string(i), i % 3 == 0 ? &root : parent);
     Spinner& s = child.AddComponent<Spinner>();
     s.target = &root;
     parent = &child;

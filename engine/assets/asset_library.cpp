@@ -41,7 +41,8 @@ class AssetLibrary::FileReader final : public FieldReader {
       return nullptr;
     }
     auto asset = library_.Asset(path, type);
-    if (!asset) Error("the " + type.name + " asset \"" + std::string(path) + "\" could not be read");
+    if (!asset)
+      Error("the " + type.name + " asset \"" + std::string(path) + "\" could not be read");
     return asset;
   }
   void Error(std::string message) override {
@@ -54,7 +55,8 @@ class AssetLibrary::FileReader final : public FieldReader {
   SceneObject* BuildNode(const Json& node, SceneObject* parent) {
     if (!node.is_object()) {
       Error(std::string("expected an object node, found ") + JsonTypeName(node));
-      return parent ? &library_.world_.CreateTemplateObject("Object", parent) : &library_.world_.CreateTemplateObject("Object");
+      return parent ? &library_.world_.CreateTemplateObject("Object", parent)
+                    : &library_.world_.CreateTemplateObject("Object");
     }
     World& world = library_.world_;
     SceneObject* object = nullptr;
@@ -74,13 +76,16 @@ class AssetLibrary::FileReader final : public FieldReader {
         }
       }
       PopField();
-      object = source ? &world.CopyAsTemplate(*source, parent) : &world.CreateTemplateObject("Missing", parent);
+      object = source ? &world.CopyAsTemplate(*source, parent)
+                      : &world.CreateTemplateObject("Missing", parent);
     } else {
       object = &world.CreateTemplateObject("Object", parent);
     }
     if (node.contains("name")) {
-      if (node["name"].is_string()) object->SetName(node["name"].get<std::string>());
-      else FieldError("name", "expected a string");
+      if (node["name"].is_string())
+        object->SetName(node["name"].get<std::string>());
+      else
+        FieldError("name", "expected a string");
     }
     PushField(object->Name());
     for (const auto& [key, value] : node.items()) {
@@ -117,7 +122,8 @@ class AssetLibrary::FileReader final : public FieldReader {
   void ReadPendingFields() {
     for (Pending& p : pending_) {
       RestorePath(p.path);
-      ReadDeclaredFields(p.component, p.component->Type().fields, *p.json, *this, {"type", "id", "enabled"});
+      ReadDeclaredFields(p.component, p.component->Type().fields, *p.json, *this,
+                         {"type", "id", "enabled"});
       if (p.json->contains("enabled")) {
         PushField("enabled");
         bool enabled = true;
@@ -130,7 +136,9 @@ class AssetLibrary::FileReader final : public FieldReader {
     RestorePath({});
   }
 
-  static std::string Normalize(std::string_view path) { return fs::path(path).lexically_normal().generic_string(); }
+  static std::string Normalize(std::string_view path) {
+    return fs::path(path).lexically_normal().generic_string();
+  }
 
  private:
   struct Pending {
@@ -168,8 +176,10 @@ class AssetLibrary::FileReader final : public FieldReader {
     } else if (key == "layer") {
       int layer = 0;
       FieldCodec<int>::Read(value, layer, *this);
-      if (layer < 0 || layer > 31) Error("layer " + std::to_string(layer) + " is outside 0..31");
-      else object.SetLayer(layer);
+      if (layer < 0 || layer > 31)
+        Error("layer " + std::to_string(layer) + " is outside 0..31");
+      else
+        object.SetLayer(layer);
     } else if (key == "active") {
       bool active = true;
       FieldCodec<bool>::Read(value, active, *this);
@@ -192,12 +202,15 @@ class AssetLibrary::FileReader final : public FieldReader {
   }
 
   void BuildComponent(SceneObject& object, const Json& entry, bool instance) {
-    if (!entry.is_object()) return Error(std::string("expected a component object, found ") + JsonTypeName(entry));
-    if (!entry.contains("type") || !entry["type"].is_string()) return FieldError("type", "missing component type");
+    if (!entry.is_object())
+      return Error(std::string("expected a component object, found ") + JsonTypeName(entry));
+    if (!entry.contains("type") || !entry["type"].is_string())
+      return FieldError("type", "missing component type");
     const std::string name = entry["type"].get<std::string>();
     const ComponentType* type = TypeRegistry::FindComponent(name);
     if (!type) return FieldError("type", "unknown component type \"" + name + "\"");
-    if (!type->create) return FieldError("type", "the component type \"" + name + "\" cannot be created from data");
+    if (!type->create)
+      return FieldError("type", "the component type \"" + name + "\" cannot be created from data");
     Component* component = nullptr;
     if (instance) {
       for (const auto& c : object.Components()) {
@@ -221,7 +234,8 @@ class AssetLibrary::FileReader final : public FieldReader {
   int errors_ = 0;
 };
 
-AssetLibrary::AssetLibrary(World& world, fs::path dataRoot) : world_(world), root_(std::move(dataRoot)) {}
+AssetLibrary::AssetLibrary(World& world, fs::path dataRoot)
+    : world_(world), root_(std::move(dataRoot)) {}
 
 AssetLibrary::~AssetLibrary() {
   for (auto& [path, root] : templates_) world_.DestroyTemplate(*root);
@@ -238,7 +252,8 @@ std::string AssetLibrary::CheckPath(std::string_view path) {
   const fs::path p(path);
   if (path.empty()) return "empty path";
   if (p.is_absolute()) return "absolute paths are not allowed: \"" + std::string(path) + "\"";
-  if (path.find('\\') != std::string_view::npos) return "backslashes are not allowed: \"" + std::string(path) + "\"";
+  if (path.find('\\') != std::string_view::npos)
+    return "backslashes are not allowed: \"" + std::string(path) + "\"";
   for (const auto& part : p.lexically_normal()) {
     if (part == "..") return "the path leaves the data folder: \"" + std::string(path) + "\"";
   }
@@ -269,7 +284,8 @@ bool AssetLibrary::ReadJson(std::string_view path, Json& out) {
   } catch (const Json::parse_error& e) {
     const std::size_t upTo = std::min<std::size_t>(e.byte, text.size());
     const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(upTo), '\n');
-    AddProblem(std::string(path), "line " + std::to_string(line), std::string("malformed JSON: ") + e.what());
+    AddProblem(std::string(path), "line " + std::to_string(line),
+               std::string("malformed JSON: ") + e.what());
     return false;
   }
   return true;
@@ -354,7 +370,8 @@ AssetLibrary::StagedScene* AssetLibrary::Stage(std::string_view path) {
   StagedScene& scene = scenes_[key];
   Json json;
   if (!ReadJson(key, json)) return &scene;
-  if (!json.is_object() || !json.contains("scene") || !json.contains("objects") || !json["objects"].is_array()) {
+  if (!json.is_object() || !json.contains("scene") || !json.contains("objects") ||
+      !json["objects"].is_array()) {
     AddProblem(key, "", "not a scene file (expected {\"scene\": \"Name\", \"objects\": [...]})");
     return &scene;
   }
@@ -368,7 +385,9 @@ AssetLibrary::StagedScene* AssetLibrary::Stage(std::string_view path) {
   return &scene;
 }
 
-bool AssetLibrary::CheckScene(std::string_view path) { return Stage(path)->ok; }
+bool AssetLibrary::CheckScene(std::string_view path) {
+  return Stage(path)->ok;
+}
 
 bool AssetLibrary::BuildScene(std::string_view path) {
   StagedScene* scene = Stage(path);
@@ -400,8 +419,11 @@ std::vector<DataProblem> AssetLibrary::ValidateAll() {
       Template(file);
     } else if (json.contains("asset") && json["asset"].is_string()) {
       const AssetType* type = TypeRegistry::FindAsset(json["asset"].get<std::string>());
-      if (!type) AddProblem(file, "asset", "unknown data asset type \"" + json["asset"].get<std::string>() + "\"");
-      else Asset(file, *type);
+      if (!type)
+        AddProblem(file, "asset",
+                   "unknown data asset type \"" + json["asset"].get<std::string>() + "\"");
+      else
+        Asset(file, *type);
     } else {
       AddProblem(file, "", "not a scene, template or asset file");
     }

@@ -22,7 +22,8 @@ struct CallbackKey {
   std::uint64_t id = 0;
 
   friend bool operator==(const CallbackKey& a, const CallbackKey& b) {
-    return a.object == b.object && a.id == b.id && std::memcmp(a.method, b.method, sizeof a.method) == 0;
+    return a.object == b.object && a.id == b.id &&
+           std::memcmp(a.method, b.method, sizeof a.method) == 0;
   }
 };
 

@@ -8,8 +8,12 @@ namespace ql {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-World& Component::GetWorld() const { return owner_->GetWorld(); }
+Transform& Component::GetTransform() const {
+  return owner_->GetTransform();
+}
+World& Component::GetWorld() const {
+  return owner_->GetWorld();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -19,7 +23,8 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!owner_ || !owner_->ActiveInHierarchy() || destroyRequested_) {
-    Log::Warning("Routine not started: \"{}\" is inactive", owner_ ? owner_->Name() : std::string("?"));
+    Log::Warning("Routine not started: \"{}\" is inactive",
+                 owner_ ? owner_->Name() : std::string("?"));
     return {};
   }
   return owner_->GetWorld().Routines().Start(this, std::move(routine));
@@ -33,15 +38,21 @@ void Component::StopAllRoutines() {
   if (owner_) owner_->GetWorld().Routines().StopAll(this);
 }
 
-Component::TimedCallId Component::CallAfter(float delay, std::function<void()> call, bool realTime) {
+Component::TimedCallId Component::CallAfter(float delay, std::function<void()> call,
+                                            bool realTime) {
   return GetWorld().CallAfter(this, delay, 0, std::move(call), realTime);
 }
 
-Component::TimedCallId Component::CallEvery(float delay, float period, std::function<void()> call, bool realTime) {
+Component::TimedCallId Component::CallEvery(float delay, float period, std::function<void()> call,
+                                            bool realTime) {
   return GetWorld().CallAfter(this, delay, period <= 0 ? 1e-4f : period, std::move(call), realTime);
 }
 
-void Component::CancelCall(TimedCallId id) { GetWorld().CancelCall(id); }
-void Component::CancelAllCalls() { GetWorld().CancelCalls(this); }
+void Component::CancelCall(TimedCallId id) {
+  GetWorld().CancelCall(id);
+}
+void Component::CancelAllCalls() {
+  GetWorld().CancelCalls(this);
+}
 
 }  // namespace ql

@@ -71,7 +71,8 @@ class Component : public Referenceable {
   // or the component is destroyed. A repeating call may cancel itself.
   using TimedCallId = std::uint64_t;
   TimedCallId CallAfter(float delay, std::function<void()> call, bool realTime = false);
-  TimedCallId CallEvery(float delay, float period, std::function<void()> call, bool realTime = false);
+  TimedCallId CallEvery(float delay, float period, std::function<void()> call,
+                        bool realTime = false);
   void CancelCall(TimedCallId id);
   void CancelAllCalls();
 

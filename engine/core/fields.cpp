@@ -17,15 +17,23 @@ std::string FieldReader::FieldPath() const {
 
 const char* JsonTypeName(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case Json::value_t::number_unsigned:
+      return "an integer";
+    case Json::value_t::number_float:
+      return "a number";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "an unsupported value";
   }
 }
 
@@ -60,11 +68,13 @@ Json WriteDeclaredFields(const void* owner, const std::vector<FieldInfo>& fields
 
 void ReadFloats(const Json& j, float* out, int count, FieldReader& r) {
   if (!j.is_array() || static_cast<int>(j.size()) != count) {
-    return r.Error("expected an array of " + std::to_string(count) + " numbers, found " +
-                   (j.is_array() ? "an array of " + std::to_string(j.size()) : std::string(JsonTypeName(j))));
+    return r.Error(
+        "expected an array of " + std::to_string(count) + " numbers, found " +
+        (j.is_array() ? "an array of " + std::to_string(j.size()) : std::string(JsonTypeName(j))));
   }
   for (int i = 0; i < count; ++i) {
-    if (!j[static_cast<std::size_t>(i)].is_number()) return r.Error("expected numbers in the array");
+    if (!j[static_cast<std::size_t>(i)].is_number())
+      return r.Error("expected numbers in the array");
   }
   for (int i = 0; i < count; ++i) out[i] = j[static_cast<std::size_t>(i)].get<float>();
 }
@@ -77,7 +87,8 @@ void FieldCodec<Quat>::Read(const Json& j, Quat& v, FieldReader& r) {
   } else {
     ok = false;
   }
-  if (!ok) return r.Error(std::string("expected Euler degrees [x, y, z], found ") + JsonTypeName(j));
+  if (!ok)
+    return r.Error(std::string("expected Euler degrees [x, y, z], found ") + JsonTypeName(j));
   ReadFloats(j, &euler.x, 3, r);
   v = EulerToQuat(euler);
 }
@@ -93,8 +104,10 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, FieldReader& r) {
     unsigned rgba[4] = {0, 0, 0, 255};
     const bool shapeOk = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                          s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-    if (!shapeOk) return r.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
-    for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) rgba[i] = std::stoul(s.substr(1 + i * 2, 2), nullptr, 16);
+    if (!shapeOk)
+      return r.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
+    for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i)
+      rgba[i] = std::stoul(s.substr(1 + i * 2, 2), nullptr, 16);
     v = {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
     return;
   }
@@ -107,12 +120,16 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, FieldReader& r) {
   r.Error(std::string("expected a colour (\"#RRGGBB\" or [r, g, b, a]), found ") + JsonTypeName(j));
 }
 
-Json FieldCodec<Color>::Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json FieldCodec<Color>::Write(const Color& v) {
+  return Json::array({v.r, v.g, v.b, v.a});
+}
 
 void ReadRefJson(const Json& j, Referenceable*& out, FieldReader& r) {
   out = nullptr;
   if (j.is_null()) return;
-  if (!j.is_string()) return r.Error(std::string("expected a reference (\"#id\" or a template path), found ") + JsonTypeName(j));
+  if (!j.is_string())
+    return r.Error(std::string("expected a reference (\"#id\" or a template path), found ") +
+                   JsonTypeName(j));
   const std::string text = j.get<std::string>();
   if (text.empty()) return r.Error("empty reference");
   if (text[0] == '#') {

@@ -12,10 +12,9 @@
 // records that declare their own fields.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,7 +34,8 @@ class Component;
 struct AssetType;
 
 // Names of an enum's values for data files: specialise with
-//   template <> struct EnumNames<E> { static constexpr std::pair<E, const char*> kEntries[] = {...}; };
+//   template <> struct EnumNames<E> { static constexpr std::pair<E, const char*> kEntries[] =
+//   {...}; };
 template <class E>
 struct EnumNames;
 
@@ -119,7 +119,8 @@ std::vector<FieldInfo> DeclaredFieldsOf() {
 
 // Reads a JSON object into a record's declared fields; unknown keys are errors.
 void ReadDeclaredFields(void* owner, const std::vector<FieldInfo>& fields, const Json& object,
-                        FieldReader& reader, std::initializer_list<std::string_view> reservedKeys = {});
+                        FieldReader& reader,
+                        std::initializer_list<std::string_view> reservedKeys = {});
 Json WriteDeclaredFields(const void* owner, const std::vector<FieldInfo>& fields);
 
 template <class T>
@@ -134,7 +135,8 @@ inline constexpr bool kHoldsRefs<std::vector<T>> = kHoldsRefs<T>;
 template <>
 struct FieldCodec<bool> {
   static void Read(const Json& j, bool& v, FieldReader& r) {
-    if (!j.is_boolean()) return r.Error(std::string("expected a boolean, found ") + JsonTypeName(j));
+    if (!j.is_boolean())
+      return r.Error(std::string("expected a boolean, found ") + JsonTypeName(j));
     v = j.get<bool>();
   }
   static Json Write(const bool& v) { return v; }
@@ -145,7 +147,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static void Read(const Json& j, T& v, FieldReader& r) {
     if (j.is_number_integer()) {
       v = j.get<T>();
-    } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+    } else if (j.is_number_float() &&
+               j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
       v = static_cast<T>(j.get<double>());
     } else {
       r.Error(std::string("expected an integer, found ") + JsonTypeName(j));
@@ -183,7 +186,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
       }
       std::string names;
-      for (const auto& entry : EnumNames<E>::kEntries) names += std::string(names.empty() ? "" : ", ") + entry.second;
+      for (const auto& entry : EnumNames<E>::kEntries)
+        names += std::string(names.empty() ? "" : ", ") + entry.second;
       return r.Error("unknown value \"" + j.get<std::string>() + "\" (one of: " + names + ")");
     }
     r.Error(std::string("expected the name of a value, found ") + JsonTypeName(j));
@@ -234,8 +238,8 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_base_of_v<Component, T>) {
       // A reference to an object where a component is wanted picks the object's component.
       if (!typed) {
-        typed = dynamic_cast<T*>(
-            FirstComponentWhere(target, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+        typed = dynamic_cast<T*>(FirstComponentWhere(
+            target, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
       }
     }
     if (!typed) return r.Error("the reference " + j.dump() + " is not of the expected type");
@@ -279,7 +283,8 @@ struct FieldCodec<std::vector<T>> {
 
 // Plain records with their own declared fields.
 template <class T>
-struct FieldCodec<T, std::enable_if_t<HasDeclaredFields<T>::value && !std::is_base_of_v<Component, T>>> {
+struct FieldCodec<
+    T, std::enable_if_t<HasDeclaredFields<T>::value && !std::is_base_of_v<Component, T>>> {
   static const std::vector<FieldInfo>& Fields() {
     static const std::vector<FieldInfo> fields = DeclaredFieldsOf<T>();
     return fields;
@@ -301,7 +306,8 @@ struct FieldCodec<std::shared_ptr<T>> {
       v.reset();
       return;
     }
-    if (!j.is_string()) return r.Error(std::string("expected the path of a data file, found ") + JsonTypeName(j));
+    if (!j.is_string())
+      return r.Error(std::string("expected the path of a data file, found ") + JsonTypeName(j));
     const AssetType* type = FindAssetTypeFor(typeid(T));
     if (!type) return r.Error("no data asset type is registered for this field");
     v = std::static_pointer_cast<T>(r.LoadAsset(j.get<std::string>(), *type));
@@ -321,7 +327,9 @@ FieldList<Owner>& FieldList<Owner>::Add(std::string name, M Base::*member) {
   info.read = [member](void* owner, const Json& value, FieldReader& reader) {
     FieldCodec<M>::Read(value, static_cast<Owner*>(owner)->*member, reader);
   };
-  info.write = [member](const void* owner) { return FieldCodec<M>::Write(static_cast<const Owner*>(owner)->*member); };
+  info.write = [member](const void* owner) {
+    return FieldCodec<M>::Write(static_cast<const Owner*>(owner)->*member);
+  };
   if constexpr (kHoldsRefs<M>) {
     info.remap = [member](void* owner, const RefRemap& remap) {
       FieldCodec<M>::Remap(static_cast<Owner*>(owner)->*member, remap);
@@ -339,7 +347,9 @@ FieldList<Owner>& FieldList<Owner>::Inherit() {
     FieldInfo info;
     info.name = base.name;
     auto up = [](void* p) -> void* { return static_cast<Base*>(static_cast<Owner*>(p)); };
-    auto cup = [](const void* p) -> const void* { return static_cast<const Base*>(static_cast<const Owner*>(p)); };
+    auto cup = [](const void* p) -> const void* {
+      return static_cast<const Base*>(static_cast<const Owner*>(p));
+    };
     info.copy = [f = base.copy, up, cup](void* d, const void* s) { f(up(d), cup(s)); };
     info.read = [f = base.read, up](void* o, const Json& v, FieldReader& r) { f(up(o), v, r); };
     info.write = [f = base.write, cup](const void* o) { return f(cup(o)); };

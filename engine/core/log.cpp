@@ -28,9 +28,12 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
@@ -39,9 +42,12 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -73,13 +79,17 @@ void Log::RemoveListener(int id) {
   std::erase_if(state.listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().console->set_level(ToSpd(level)); }
+void Log::SetConsoleLevel(LogLevel level) {
+  State().console->set_level(ToSpd(level));
+}
 
 LogCapture::LogCapture() {
   listener_ = Log::AddListener([this](const LogRecord& record) { records_.push_back(record); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveListener(listener_); }
+LogCapture::~LogCapture() {
+  Log::RemoveListener(listener_);
+}
 
 int LogCapture::Count(LogLevel level, std::string_view text) const {
   return static_cast<int>(std::count_if(records_.begin(), records_.end(), [&](const LogRecord& r) {

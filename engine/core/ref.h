@@ -27,7 +27,8 @@ class Referenceable {
 
   const std::shared_ptr<detail::RefBlock>& RefBlockOf() const {
     if (!refBlock_) {
-      refBlock_ = std::make_shared<detail::RefBlock>(detail::RefBlock{const_cast<Referenceable*>(this)});
+      refBlock_ =
+          std::make_shared<detail::RefBlock>(detail::RefBlock{const_cast<Referenceable*>(this)});
     }
     return refBlock_;
   }

@@ -83,9 +83,15 @@ void RoutineScheduler::Suspend(RoutineState& state, WaitKind kind, float seconds
   state.wait = kind;
   state.until = std::move(until);
   switch (kind) {
-    case WaitKind::ScaledTime: state.wakeTime = clock_.Time() + seconds; break;
-    case WaitKind::RealTime: state.wakeTime = clock_.UnscaledTime() + seconds; break;
-    default: state.wakeTime = 0; break;
+    case WaitKind::ScaledTime:
+      state.wakeTime = clock_.Time() + seconds;
+      break;
+    case WaitKind::RealTime:
+      state.wakeTime = clock_.UnscaledTime() + seconds;
+      break;
+    default:
+      state.wakeTime = 0;
+      break;
   }
   state.readyTick = (kind == WaitKind::FixedStep ? fixedTick_ : frameTick_) + 1;
 }
@@ -172,11 +178,16 @@ void RoutineScheduler::ResumeFrame() {
   ResumeWhere([this](RoutineState& s) {
     if (s.readyTick > frameTick_) return false;
     switch (s.wait) {
-      case WaitKind::Frame: return true;
-      case WaitKind::ScaledTime: return clock_.Time() >= s.wakeTime;
-      case WaitKind::RealTime: return clock_.UnscaledTime() >= s.wakeTime;
-      case WaitKind::Until: return !s.until || s.until();
-      case WaitKind::FixedStep: return false;
+      case WaitKind::Frame:
+        return true;
+      case WaitKind::ScaledTime:
+        return clock_.Time() >= s.wakeTime;
+      case WaitKind::RealTime:
+        return clock_.UnscaledTime() >= s.wakeTime;
+      case WaitKind::Until:
+        return !s.until || s.until();
+      case WaitKind::FixedStep:
+        return false;
     }
     return false;
   });
@@ -184,7 +195,9 @@ void RoutineScheduler::ResumeFrame() {
 
 void RoutineScheduler::ResumeFixedStep() {
   ++fixedTick_;
-  ResumeWhere([this](RoutineState& s) { return s.wait == WaitKind::FixedStep && s.readyTick <= fixedTick_; });
+  ResumeWhere([this](RoutineState& s) {
+    return s.wait == WaitKind::FixedStep && s.readyTick <= fixedTick_;
+  });
 }
 
 void RoutineScheduler::Compact() {

@@ -15,8 +15,8 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ql {
@@ -82,13 +82,21 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Waits seconds of game time (scaled by the time scale). A wait of 0 resumes next frame.
-inline detail::WaitAwaiter WaitSeconds(float seconds) { return {WaitKind::ScaledTime, seconds, {}}; }
+inline detail::WaitAwaiter WaitSeconds(float seconds) {
+  return {WaitKind::ScaledTime, seconds, {}};
+}
 // Waits seconds of real time, whatever the time scale.
-inline detail::WaitAwaiter WaitRealSeconds(float seconds) { return {WaitKind::RealTime, seconds, {}}; }
+inline detail::WaitAwaiter WaitRealSeconds(float seconds) {
+  return {WaitKind::RealTime, seconds, {}};
+}
 // Resumes in the next frame, after its Update.
-inline detail::WaitAwaiter WaitNextFrame() { return {WaitKind::Frame, 0, {}}; }
+inline detail::WaitAwaiter WaitNextFrame() {
+  return {WaitKind::Frame, 0, {}};
+}
 // Resumes after the next physics step.
-inline detail::WaitAwaiter WaitNextFixedStep() { return {WaitKind::FixedStep, 0, {}}; }
+inline detail::WaitAwaiter WaitNextFixedStep() {
+  return {WaitKind::FixedStep, 0, {}};
+}
 // Resumes in the first frame (from the next on) in which the condition holds.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {WaitKind::Until, 0, std::move(condition)};

@@ -28,7 +28,8 @@ void SceneObject::SetActive(bool active) {
   RefreshActive();
 }
 
-Component& SceneObject::AddComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component,
+                                     const ComponentType& type) {
   Component& c = *component;
   c.owner_ = this;
   c.type_ = &type;

@@ -12,15 +12,20 @@ class SceneTimer : public Component {
   bool realTime = true;
 
   void Start() override {
-    CallAfter(delay, [this] { GetWorld().LoadScene(sceneIndex); }, realTime);
+    CallAfter(
+        delay, [this] { GetWorld().LoadScene(sceneIndex); }, realTime);
   }
 
   static void DeclareFields(FieldList<SceneTimer>& f) {
-    f.Add("sceneIndex", &SceneTimer::sceneIndex).Add("delay", &SceneTimer::delay).Add("realTime", &SceneTimer::realTime);
+    f.Add("sceneIndex", &SceneTimer::sceneIndex)
+        .Add("delay", &SceneTimer::delay)
+        .Add("realTime", &SceneTimer::realTime);
   }
 };
 
 // Registers the core's own component types by name.
-inline void RegisterCoreTypes() { TypeRegistry::RegisterComponent<SceneTimer>("SceneTimer"); }
+inline void RegisterCoreTypes() {
+  TypeRegistry::RegisterComponent<SceneTimer>("SceneTimer");
+}
 
 }  // namespace ql

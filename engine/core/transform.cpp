@@ -16,7 +16,8 @@ Transform* Transform::Child(int index) const {
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (parent == parent_) return;
   if (parent && (parent == this || parent->IsChildOf(*this))) {
-    Log::Error("Cannot parent \"{}\" under its own descendant \"{}\"", owner_.Name(), parent->owner_.Name());
+    Log::Error("Cannot parent \"{}\" under its own descendant \"{}\"", owner_.Name(),
+               parent->owner_.Name());
     return;
   }
   const Vec3 position = Position();
@@ -29,7 +30,8 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
       localPosition_ = parent_->InverseTransformPoint(position);
       localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * rotation);
       const Vec3 parentScale = parent_->LossyScale();
-      for (int i = 0; i < 3; ++i) localScale_[i] = parentScale[i] != 0 ? scale[i] / parentScale[i] : scale[i];
+      for (int i = 0; i < 3; ++i)
+        localScale_[i] = parentScale[i] != 0 ? scale[i] / parentScale[i] : scale[i];
     } else {
       localPosition_ = position;
       localRotation_ = rotation;
@@ -118,7 +120,9 @@ void Transform::SetLocalPose(const Vec3& position, const Quat& rotation) {
   MarkDirty();
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Transform::Position() const {
+  return Vec3(LocalToWorld()[3]);
+}
 
 Quat Transform::Rotation() const {
   LocalToWorld();

@@ -64,15 +64,21 @@ class Transform {
   Vec3 Right() const { return Rotation() * kRight; }
   Vec3 Up() const { return Rotation() * kUp; }
   void Translate(const Vec3& worldOffset) { SetPosition(Position() + worldOffset); }
-  void Rotate(const Vec3& localEulerDegrees) { SetLocalRotation(localRotation_ * EulerToQuat(localEulerDegrees)); }
+  void Rotate(const Vec3& localEulerDegrees) {
+    SetLocalRotation(localRotation_ * EulerToQuat(localEulerDegrees));
+  }
   void LookAt(const Vec3& worldPoint, const Vec3& up = kUp);
 
   const Mat4& LocalToWorld() const;
   Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
   Vec3 TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
-  Vec3 InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocal() * Vec4(world, 1)); }
+  Vec3 InverseTransformPoint(const Vec3& world) const {
+    return Vec3(WorldToLocal() * Vec4(world, 1));
+  }
   Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
-  Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(Rotation()) * world; }
+  Vec3 InverseTransformDirection(const Vec3& world) const {
+    return glm::inverse(Rotation()) * world;
+  }
 
   // Bumped on every change of this transform's world pose; lets caches (physics, renderers)
   // see whether they must resync without comparing matrices.

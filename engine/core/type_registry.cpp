@@ -19,7 +19,9 @@ Registry& Get() {
 }
 }  // namespace
 
-ComponentType& TypeRegistry::Intern(ComponentType type) { return Get().components.emplace_back(std::move(type)); }
+ComponentType& TypeRegistry::Intern(ComponentType type) {
+  return Get().components.emplace_back(std::move(type));
+}
 
 void TypeRegistry::Name(ComponentType& type, std::string name) {
   auto& byName = Get().componentsByName;
@@ -41,7 +43,8 @@ const ComponentType* TypeRegistry::FindComponent(std::string_view name) {
 void TypeRegistry::AddAsset(AssetType type) {
   Registry& r = Get();
   if (auto it = r.assetsByName.find(type.name); it != r.assetsByName.end()) {
-    if (it->second->type != type.type) Log::Error("Data asset type name \"{}\" registered twice", type.name);
+    if (it->second->type != type.type)
+      Log::Error("Data asset type name \"{}\" registered twice", type.name);
     return;
   }
   AssetType& stored = r.assets.emplace_back(std::move(type));
@@ -61,6 +64,8 @@ const AssetType* TypeRegistry::FindAsset(std::type_index type) {
   return nullptr;
 }
 
-const AssetType* FindAssetTypeFor(std::type_index type) { return TypeRegistry::FindAsset(type); }
+const AssetType* FindAssetTypeFor(std::type_index type) {
+  return TypeRegistry::FindAsset(type);
+}
 
 }  // namespace ql

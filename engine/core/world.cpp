@@ -33,7 +33,9 @@ World::~World() {
   if (g_current == this) g_current = previousCurrent_;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+  return g_current;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -56,8 +58,8 @@ SceneObject& World::CreateTemplateObject(std::string name, SceneObject* parent) 
   return ref;
 }
 
-SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, bool asTemplate, RefRemap& remap,
-                             CopyList& copies) {
+SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, bool asTemplate,
+                             RefRemap& remap, CopyList& copies) {
   auto object = std::make_unique<SceneObject>(*this, original.name_);
   SceneObject& copy = *object;
   copy.isTemplate_ = asTemplate;
@@ -74,7 +76,8 @@ SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, b
     if (source->destroyRequested_) continue;
     const ComponentType& type = *source->type_;
     if (!type.create) {
-      Log::Error("Cannot copy component of \"{}\": its type has no default constructor", original.name_);
+      Log::Error("Cannot copy component of \"{}\": its type has no default constructor",
+                 original.name_);
       continue;
     }
     std::unique_ptr<Component> component = type.create();
@@ -111,8 +114,8 @@ SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent
   return root;
 }
 
-SceneObject& World::Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
-                                SceneObject* parent) {
+SceneObject& World::Instantiate(const SceneObject& original, const Vec3& position,
+                                const Quat& rotation, SceneObject* parent) {
   RefRemap remap;
   CopyList copies;
   SceneObject& root = CopyTree(original, parent, parent && parent->isTemplate_, remap, copies);
@@ -126,7 +129,8 @@ std::vector<SceneObject*> World::InstantiateAll(const std::vector<const SceneObj
   RefRemap remap;
   CopyList copies;
   std::vector<SceneObject*> roots;
-  for (const SceneObject* original : originals) roots.push_back(&CopyTree(*original, nullptr, false, remap, copies));
+  for (const SceneObject* original : originals)
+    roots.push_back(&CopyTree(*original, nullptr, false, remap, copies));
   CopyFields(copies, remap);
   for (SceneObject* root : roots) root->RefreshActive();
   return roots;
@@ -158,9 +162,12 @@ void World::Destroy(SceneObject& object, float delay) {
   if (object.destroyRequested_ || object.isTemplate_) return;
   if (delay > 0) {
     Ref<SceneObject> target(&object);
-    CallAfter(nullptr, delay, 0, [this, target] {
-      if (SceneObject* o = target.Get()) Destroy(*o);
-    }, false);
+    CallAfter(
+        nullptr, delay, 0,
+        [this, target] {
+          if (SceneObject* o = target.Get()) Destroy(*o);
+        },
+        false);
     return;
   }
   destroyQueue_.emplace_back(&object);
@@ -175,7 +182,8 @@ void World::Destroy(Component& component) {
 
 void World::KeepAcrossLoads(SceneObject& object) {
   if (object.transform_.Parent()) {
-    Log::Warning("Only root objects can be kept across loads; keeping the root of \"{}\"", object.name_);
+    Log::Warning("Only root objects can be kept across loads; keeping the root of \"{}\"",
+                 object.name_);
   }
   object.transform_.Root()->Object().keepAcrossLoads_ = true;
 }
@@ -218,8 +226,8 @@ std::vector<SceneObject*> World::Roots() const {
 }
 
 std::size_t World::ObjectCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->destroyRequested_; }));
+  return static_cast<std::size_t>(std::count_if(
+      objects_.begin(), objects_.end(), [](const auto& o) { return !o->destroyRequested_; }));
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -258,14 +266,18 @@ void World::MakeNotLive(Component& c) {
 
 int& World::SlotOf(Component& c, Phase phase) {
   switch (phase) {
-    case kUpdate: return c.updateSlot_;
-    case kLateUpdate: return c.lateUpdateSlot_;
-    default: return c.fixedUpdateSlot_;
+    case kUpdate:
+      return c.updateSlot_;
+    case kLateUpdate:
+      return c.lateUpdateSlot_;
+    default:
+      return c.fixedUpdateSlot_;
   }
 }
 
 void World::Register(Component& c) {
-  const bool wants[kPhaseCount] = {c.type_->hasUpdate, c.type_->hasLateUpdate, c.type_->hasFixedUpdate};
+  const bool wants[kPhaseCount] = {c.type_->hasUpdate, c.type_->hasLateUpdate,
+                                   c.type_->hasFixedUpdate};
   for (int p = 0; p < kPhaseCount; ++p) {
     int& slot = SlotOf(c, static_cast<Phase>(p));
     if (!wants[p] || slot >= 0) continue;
@@ -306,9 +318,15 @@ void World::RunPhase(Phase phase) {
     Component* c = list.items[i];
     if (!c) continue;
     switch (phase) {
-      case kUpdate: c->Update(); break;
-      case kLateUpdate: c->LateUpdate(); break;
-      default: c->FixedUpdate(); break;
+      case kUpdate:
+        c->Update();
+        break;
+      case kLateUpdate:
+        c->LateUpdate();
+        break;
+      default:
+        c->FixedUpdate();
+        break;
     }
   }
   --list.walking;
@@ -416,7 +434,9 @@ void World::ReleaseObject(SceneObject& object) {
 
 // ---------------------------------------------------------------- scenes
 
-void World::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+void World::LoadScene(int buildIndex) {
+  pendingScene_ = buildIndex;
+}
 
 void World::UnloadScene() {
   for (auto& entry : services_) entry.service->OnSceneUnloading(*this);
@@ -437,11 +457,12 @@ void World::LoadSceneNow(int buildIndex) {
 
 // ---------------------------------------------------------------- timed calls
 
-std::uint64_t World::CallAfter(Component* owner, float delay, float period, std::function<void()> call,
-                               bool realTime) {
+std::uint64_t World::CallAfter(Component* owner, float delay, float period,
+                               std::function<void()> call, bool realTime) {
   const double now = realTime ? clock_.UnscaledTime() : clock_.Time();
   const std::uint64_t id = ++nextCallId_;
-  timedCalls_.push_back({id, owner, now + std::max(0.0f, delay), period, realTime, false, std::move(call)});
+  timedCalls_.push_back(
+      {id, owner, now + std::max(0.0f, delay), period, realTime, false, std::move(call)});
   return id;
 }
 
@@ -478,7 +499,8 @@ void World::RunTimedCalls() {
   --timedCallWalk_;
   if (timedCallWalk_ == 0) {
     while (!timedCalls_.empty() && timedCalls_.front().cancelled) timedCalls_.pop_front();
-    if (timedCalls_.size() > 64) std::erase_if(timedCalls_, [](const TimedCall& c) { return c.cancelled; });
+    if (timedCalls_.size() > 64)
+      std::erase_if(timedCalls_, [](const TimedCall& c) { return c.cancelled; });
   }
 }
 

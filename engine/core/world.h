@@ -125,7 +125,8 @@ class World {
 
   // ---- routines and timed calls (components use their own wrappers) ----
   RoutineScheduler& Routines() { return routines_; }
-  std::uint64_t CallAfter(Component* owner, float delay, float period, std::function<void()> call, bool realTime);
+  std::uint64_t CallAfter(Component* owner, float delay, float period, std::function<void()> call,
+                          bool realTime);
   void CancelCall(std::uint64_t id);
   void CancelCalls(const Component* owner);
 
@@ -172,8 +173,8 @@ class World {
   void EraseReleased();
   void UnloadScene();
   using CopyList = std::vector<std::pair<Component*, const Component*>>;
-  SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, bool asTemplate, RefRemap& remap,
-                        CopyList& copies);
+  SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, bool asTemplate,
+                        RefRemap& remap, CopyList& copies);
   static void CopyFields(const CopyList& copies, const RefRemap& remap);
   template <class Fn>
   void ForEachLiveObject(bool includeInactive, Fn&& fn) const;

@@ -1,11 +1,11 @@
+#include "app/program.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-
-#include "app/program.h"
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/prefs/preferences.h"
 
@@ -61,8 +61,9 @@ TEST_F(ProgramRun, DataProblemsStopTheStartAndValidateDataListsThem) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(options), 1);
   const std::string out = testing::internal::GetCapturedStderr();
-  EXPECT_NE(out.find("scenes/game.json: X.components[0].type: unknown component type \"NoSuchThing\""),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("scenes/game.json: X.components[0].type: unknown component type \"NoSuchThing\""),
+      std::string::npos)
       << out;
   options.validateData = false;
   testing::internal::CaptureStderr();

@@ -1,9 +1,9 @@
+#include "engine/assets/asset_library.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-
-#include "engine/assets/asset_library.h"
 
 namespace ql {
 namespace {
@@ -26,13 +26,17 @@ struct Mover : Component {
 struct Waypoint {
   std::string label;
   Vec3 at{0};
-  static void DeclareFields(FieldList<Waypoint>& f) { f.Add("label", &Waypoint::label).Add("at", &Waypoint::at); }
+  static void DeclareFields(FieldList<Waypoint>& f) {
+    f.Add("label", &Waypoint::label).Add("at", &Waypoint::at);
+  }
 };
 
 struct Route {
   std::vector<Waypoint> points;
   std::shared_ptr<Route> next;
-  static void DeclareFields(FieldList<Route>& f) { f.Add("points", &Route::points).Add("next", &Route::next); }
+  static void DeclareFields(FieldList<Route>& f) {
+    f.Add("points", &Route::points).Add("next", &Route::next);
+  }
 };
 
 struct DataFolder : ::testing::Test {
@@ -89,7 +93,9 @@ TEST_F(DataFolder, SceneWithTemplatesAndReferencesBuildsLiveObjects) {
 }
 
 TEST_F(DataFolder, DataAssetsWithRecordsAndAssetReferences) {
-  Write("routes/a.json", R"({"asset": "Route", "points": [{"label": "start", "at": [0, 0, 1]}], "next": "routes/b.json"})");
+  Write(
+      "routes/a.json",
+      R"({"asset": "Route", "points": [{"label": "start", "at": [0, 0, 1]}], "next": "routes/b.json"})");
   Write("routes/b.json", R"({"asset": "Route", "points": []})");
   AssetLibrary library(world, root);
   auto a = library.Asset<Route>("routes/a.json");
@@ -133,41 +139,63 @@ TEST_P(DataErrors, NameTheFileAndTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, DataErrors,
     ::testing::Values(
-        BadCase{"unknown_type", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+        BadCase{"unknown_type", "scenes/s.json",
+                R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
                 "A.components[0].type", "unknown component type \"Nope\""},
-        BadCase{"unknown_field", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "sped": 1}]}]})",
-                "A.Mover.sped", "unknown field"},
-        BadCase{"wrong_type", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "speed": "fast"}]}]})",
-                "A.Mover.speed", "expected a number, found a string"},
-        BadCase{"dangling_ref", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "target": "#ghost"}]}]})",
-                "A.Mover.target", "no object or component with id \"ghost\""},
-        BadCase{"missing_template", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "prefab": "templates/none.json"}]}]})",
-                "A.Mover.prefab", "could not be read"},
-        BadCase{"template_cycle", "templates/loop_b.json", R"({"template": {"instance": "templates/loop_a.json"}})",
-                "instance", "includes itself (a cycle)"},
-        BadCase{"asset_cycle", "routes/self.json", R"({"asset": "Route", "next": "routes/self.json"})", "", "cycle"},
-        BadCase{"record_field", "routes/r.json", R"({"asset": "Route", "points": [{"label": "x", "at": [1, 2]}]})",
-                "points[0].at", "expected an array of 3 numbers"},
-        BadCase{"wrong_asset_type", "routes/r.json", R"({"asset": "Route", "next": "templates/loop_a.json"})", "next",
+        BadCase{
+            "unknown_field", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "sped": 1}]}]})",
+            "A.Mover.sped", "unknown field"},
+        BadCase{
+            "wrong_type", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "speed": "fast"}]}]})",
+            "A.Mover.speed", "expected a number, found a string"},
+        BadCase{
+            "dangling_ref", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "target": "#ghost"}]}]})",
+            "A.Mover.target", "no object or component with id \"ghost\""},
+        BadCase{
+            "missing_template", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "prefab": "templates/none.json"}]}]})",
+            "A.Mover.prefab", "could not be read"},
+        BadCase{"template_cycle", "templates/loop_b.json",
+                R"({"template": {"instance": "templates/loop_a.json"}})", "instance",
+                "includes itself (a cycle)"},
+        BadCase{"asset_cycle", "routes/self.json",
+                R"({"asset": "Route", "next": "routes/self.json"})", "", "cycle"},
+        BadCase{"record_field", "routes/r.json",
+                R"({"asset": "Route", "points": [{"label": "x", "at": [1, 2]}]})", "points[0].at",
+                "expected an array of 3 numbers"},
+        BadCase{"wrong_asset_type", "routes/r.json",
+                R"({"asset": "Route", "next": "templates/loop_a.json"})", "next",
                 "could not be read"},
-        BadCase{"unknown_asset_type", "routes/r.json", R"({"asset": "Racetrack"})", "asset", "unknown data asset type"},
-        BadCase{"escaping_path", "scenes/s.json", R"({"scene": "S", "objects": [{"instance": "../../etc/passwd"}]})",
-                "instance", "leaves the data folder"},
-        BadCase{"malformed", "scenes/s.json", "{\"scene\": \"S\",\n \"objects\": [\n oops]}", "line 3", "malformed JSON"},
-        BadCase{"layer", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "layer": 40}]})", "A.layer",
+        BadCase{"unknown_asset_type", "routes/r.json", R"({"asset": "Racetrack"})", "asset",
+                "unknown data asset type"},
+        BadCase{"escaping_path", "scenes/s.json",
+                R"({"scene": "S", "objects": [{"instance": "../../etc/passwd"}]})", "instance",
+                "leaves the data folder"},
+        BadCase{"malformed", "scenes/s.json", "{\"scene\": \"S\",\n \"objects\": [\n oops]}",
+                "line 3", "malformed JSON"},
+        BadCase{"layer", "scenes/s.json",
+                R"({"scene": "S", "objects": [{"name": "A", "layer": 40}]})", "A.layer",
                 "outside 0..31"},
-        BadCase{"duplicate_id", "scenes/s.json", R"({"scene": "S", "objects": [{"id": "x"}, {"id": "x"}]})", "id",
-                "used twice"},
-        BadCase{"unknown_node_key", "scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "colour": 1}]})",
-                "A.colour", "unknown key"},
-        BadCase{"not_data", "misc/x.json", R"([1, 2, 3])", "", "not a scene, template or asset file"}),
+        BadCase{"duplicate_id", "scenes/s.json",
+                R"({"scene": "S", "objects": [{"id": "x"}, {"id": "x"}]})", "id", "used twice"},
+        BadCase{"unknown_node_key", "scenes/s.json",
+                R"({"scene": "S", "objects": [{"name": "A", "colour": 1}]})", "A.colour",
+                "unknown key"},
+        BadCase{"not_data", "misc/x.json", R"([1, 2, 3])", "",
+                "not a scene, template or asset file"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DataFolder, AFailedFileGivesNothingHalfRead) {
-  Write("templates/half.json", R"({"template": {"name": "Half", "components": [{"type": "Mover", "speed": 3, "hits": "x"}]}})");
+  Write(
+      "templates/half.json",
+      R"({"template": {"name": "Half", "components": [{"type": "Mover", "speed": 3, "hits": "x"}]}})");
   AssetLibrary library(world, root);
   EXPECT_EQ(library.Template("templates/half.json"), nullptr);
-  EXPECT_EQ(library.Template("templates/half.json"), nullptr) << "and it is not re-read with a second report";
+  EXPECT_EQ(library.Template("templates/half.json"), nullptr)
+      << "and it is not re-read with a second report";
   EXPECT_EQ(library.Problems().size(), 1u);
 }
 

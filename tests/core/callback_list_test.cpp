@@ -1,9 +1,9 @@
+#include "engine/core/callback_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "engine/core/callback_list.h"
 
 namespace ql {
 namespace {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/core/probe.h"
 
@@ -86,8 +86,8 @@ TEST(Instantiate, InsideAnotherObjectsHookRunsTheCopysAwakeAndEnableAtOnce) {
   world.Step(0.01f);
   // A copy made while Starts run is started in the same pass, before anyone's Update.
   EXPECT_THAT(j, ::testing::ElementsAre("host.Awake", "host.OnEnable", "host.Start", "instantiated",
-                                        "copy.Start", "host.Update", "copy.Update", "host.LateUpdate",
-                                        "copy.LateUpdate"));
+                                        "copy.Start", "host.Update", "copy.Update",
+                                        "host.LateUpdate", "copy.LateUpdate"));
 }
 
 TEST(Instantiate, InactiveTemplateChildStaysInactiveInTheCopy) {

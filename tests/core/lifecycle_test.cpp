@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "tests/core/probe.h"
 
@@ -51,8 +51,8 @@ TEST(Lifecycle, ObjectCreatedInsideAnUpdateStartsNextFrame) {
     AddProbe(child, j, "c");
   };
   world.Step(kFrame);
-  EXPECT_THAT(j, ElementsAre("s.Awake", "s.OnEnable", "s.Start", "s.Update", "c.Awake", "c.OnEnable",
-                             "s.LateUpdate"));
+  EXPECT_THAT(j, ElementsAre("s.Awake", "s.OnEnable", "s.Start", "s.Update", "c.Awake",
+                             "c.OnEnable", "s.LateUpdate"));
   j.clear();
   world.Step(kFrame);
   EXPECT_THAT(j, ElementsAre("c.Start", "s.Update", "c.Update", "s.LateUpdate", "c.LateUpdate"));
@@ -72,8 +72,8 @@ TEST(Lifecycle, DestructionIsDeferredAndDisablesThenDestroysChildrenFirst) {
   world.Destroy(parent);
   EXPECT_TRUE(childRef) << "destruction waits for the end of the frame";
   world.Step(kFrame);
-  EXPECT_THAT(j, ElementsAre("p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "c.OnDisable", "p.OnDisable",
-                             "c.OnDestroy", "p.OnDestroy"));
+  EXPECT_THAT(j, ElementsAre("p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "c.OnDisable",
+                             "p.OnDisable", "c.OnDestroy", "p.OnDestroy"));
   EXPECT_FALSE(childRef);
   EXPECT_FALSE(parentRef);
   EXPECT_EQ(world.ObjectCount(), 0u);
@@ -91,8 +91,8 @@ TEST(Lifecycle, RefToDestroyedComponentIsEmptyWhileItsObjectLives) {
   EXPECT_FALSE(ref);
   EXPECT_TRUE(objectRef);
   EXPECT_EQ(o.Get<Probe>(), nullptr);
-  EXPECT_THAT(j, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.OnDisable",
-                             "a.OnDestroy"));
+  EXPECT_THAT(j, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
+                             "a.OnDisable", "a.OnDestroy"));
 }
 
 TEST(Lifecycle, DestroyingFromOnDestroyAndCreatingUnderTheDyingTreeIsSafe) {
@@ -143,7 +143,8 @@ TEST(Lifecycle, DeactivatingAParentStopsChildUpdatesAndRoutines) {
   j.clear();
   parent.SetActive(true);
   world.Step(kFrame);
-  EXPECT_THAT(j, ElementsAre("c.OnEnable", "c.Update", "c.LateUpdate")) << "Awake and Start run once only";
+  EXPECT_THAT(j, ElementsAre("c.OnEnable", "c.Update", "c.LateUpdate"))
+      << "Awake and Start run once only";
 }
 
 TEST(Lifecycle, InactiveObjectDefersAwakeUntilActivated) {
@@ -176,8 +177,9 @@ TEST(Lifecycle, SceneLoadReplacesObjectsExceptKeptOnesThenNotifiesThenStartsNext
   world.LoadScene(1);
   EXPECT_EQ(world.ActiveScene(), 0) << "the load waits for the end of the frame";
   world.Step(kFrame);
-  EXPECT_THAT(j, ElementsAre("k.Update", "s0.Update", "k.LateUpdate", "s0.LateUpdate", "s0.OnDisable",
-                             "s0.OnDestroy", "s1.Awake", "s1.OnEnable", "loaded 1"));
+  EXPECT_THAT(j,
+              ElementsAre("k.Update", "s0.Update", "k.LateUpdate", "s0.LateUpdate", "s0.OnDisable",
+                          "s0.OnDestroy", "s1.Awake", "s1.OnEnable", "loaded 1"));
   EXPECT_EQ(world.ActiveScene(), 1);
   EXPECT_NE(world.FindByName("keeper"), nullptr);
   EXPECT_EQ(world.FindByName("scene0"), nullptr);

@@ -64,7 +64,8 @@ TEST_F(TimeFixture, RoutineRunsToItsFirstWaitAtOnceAndNestedRoutinesFinishFirst)
   owner.StartRoutine(outer());
   EXPECT_EQ(steps, (std::vector<std::string>{"outer start", "inner start"}));
   world.Step(kFrame);
-  EXPECT_EQ(steps, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
   EXPECT_EQ(world.Routines().Count(), 0u);
 }
 
@@ -143,7 +144,8 @@ TEST_F(TimeFixture, TimedCallsFollowGameTimeOrRealTimeAndDieWithTheirOwner) {
   world.Time().SetTimeScale(0.5f);
   double scaledAt = -1, realAt = -1;
   owner.CallAfter(0.5f, [&] { scaledAt = world.Time().UnscaledTime(); });
-  owner.CallAfter(0.5f, [&] { realAt = world.Time().UnscaledTime(); }, true);
+  owner.CallAfter(
+      0.5f, [&] { realAt = world.Time().UnscaledTime(); }, true);
   int periodic = 0;
   owner.CallEvery(0, 0.1f, [&] { ++periodic; });
   for (int i = 0; i < 120; ++i) world.Step(kFrame);

@@ -25,7 +25,8 @@ TEST(Euler, AppliesZThenXThenY) {
 }
 
 TEST(Euler, RoundTripsThroughQuaternions) {
-  const Vec3 cases[] = {{10, 20, 30}, {-75, 0, 0}, {0, 270, 0}, {45, 45, 45}, {89, 10, 0}, {350, 5, 180}};
+  const Vec3 cases[] = {{10, 20, 30}, {-75, 0, 0}, {0, 270, 0},
+                        {45, 45, 45}, {89, 10, 0}, {350, 5, 180}};
   for (const Vec3& e : cases) {
     const Quat q = EulerToQuat(e);
     const Quat back = EulerToQuat(QuatToEuler(q));
