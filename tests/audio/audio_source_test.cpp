@@ -1,0 +1,168 @@
+#include "engine/audio/audio_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio/audio_types.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+
+namespace ql::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+std::shared_ptr<SoundClip> Tone(float seconds, std::string name = "tone") {
+  SoundRecipe recipe{
+      std::move(name),
+      {{.wave = Waveform::Sine, .attack = 0, .sustain = seconds, .decay = 0, .frequency = 440}},
+      0.5f,
+      1};
+  return std::make_shared<SoundClip>(std::move(recipe));
+}
+
+struct SilentAudio : ::testing::Test {
+  World world;
+  AudioService& audio = world.AddService(AudioService::CreateSilent());
+  SceneObject& object = world.CreateObject("speaker");
+  AudioSource& source = object.AddComponent<AudioSource>();
+
+  SilentAudio() { RegisterAudioTypes(); }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) world.Step(kFrame);
+  }
+};
+
+TEST_F(SilentAudio, KeepsTimeWithTheWorldClockSoAClipStopsPlayingAfterItsLength) {
+  source.clip = Tone(0.5f);
+  Step();  // played in the middle of a run, not at time 0
+  source.Play();
+  const double started = world.Time().UnscaledTime();
+  EXPECT_TRUE(source.IsPlaying());
+  EXPECT_EQ(source.PlayPosition(), 0);
+  int frames = 0;
+  while (source.IsPlaying() && frames < 1000) {
+    const double elapsed = world.Time().UnscaledTime() - started;
+    ASSERT_NEAR(source.PlayPosition(), elapsed, 1.0 / kAudioSampleRate);
+    Step();
+    ++frames;
+  }
+  const double elapsed = world.Time().UnscaledTime() - started;
+  EXPECT_GE(elapsed, 0.5 - 1e-6) << "stopped early";
+  EXPECT_LT(elapsed, 0.5 + kFrame) << "played on after its length";
+  EXPECT_EQ(source.PlayPosition(), 0);
+}
+
+TEST_F(SilentAudio, SoundsFollowRealTimeSoSlowMotionDoesNotStretchThem) {
+  source.clip = Tone(0.5f);
+  world.Time().SetTimeScale(0.2f);
+  source.Play();
+  Step(30);  // 0.5 s of real time, 0.1 s of game time
+  EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(SilentAudio, PlayRestartsTheClipWhileOneShotsOverlapAndStopEndsEverything) {
+  source.clip = Tone(1);
+  source.Play();
+  Step(30);
+  EXPECT_NEAR(source.PlayPosition(), 0.5, 1e-3);
+  source.Play();  // the bow's release sound restarts from 0 on every shot
+  EXPECT_EQ(source.PlayPosition(), 0);
+  Step();
+  EXPECT_EQ(audio.ActiveVoices(), 1)
+      << "the first play was replaced (after its stop fade), not stacked";
+
+  const auto hit = Tone(0.2f, "hit");
+  source.PlayOneShot(hit);
+  source.PlayOneShot(hit);
+  EXPECT_EQ(audio.ActiveVoices(), 3) << "one-shots overlap";
+  Step(5);
+  EXPECT_NEAR(source.PlayPosition(), 0.1, 1e-3) << "one-shots do not move the clip's position";
+  Step(12);
+  EXPECT_EQ(audio.ActiveVoices(), 1);
+  EXPECT_TRUE(source.IsPlaying());
+  source.Stop();
+  EXPECT_FALSE(source.IsPlaying());
+  EXPECT_EQ(source.PlayPosition(), 0);
+}
+
+TEST_F(SilentAudio, DisablingOrDestroyingASourceSilencesItButNotItsNeighbour) {
+  SceneObject& other = world.CreateObject("neighbour");
+  AudioSource& neighbour = other.AddComponent<AudioSource>();
+  source.clip = neighbour.clip = Tone(2);
+  source.Play();
+  neighbour.Play();
+  object.SetActive(false);
+  EXPECT_FALSE(source.IsPlaying());
+  EXPECT_TRUE(neighbour.IsPlaying());
+  world.Destroy(other);
+  Step(2);  // destroyed at the end of the first, faded out in the second
+  EXPECT_EQ(audio.ActiveVoices(), 0);
+}
+
+TEST_F(SilentAudio, PlayOnEnablePlaysEachTimeTheSourceBecomesLive) {
+  SceneObject& holder = world.CreateObject("bomb sound");
+  holder.SetActive(false);
+  AudioSource& bang = holder.AddComponent<AudioSource>();
+  bang.clip = Tone(0.3f);
+  bang.playOnEnable = true;
+  EXPECT_FALSE(bang.IsPlaying());
+  holder.SetActive(true);
+  EXPECT_TRUE(bang.IsPlaying());
+  SceneObject& copy = world.Instantiate(holder);
+  EXPECT_TRUE(copy.Get<AudioSource>()->IsPlaying()) << "a copy of the template plays at once too";
+  EXPECT_EQ(audio.ActiveVoices(), 2);
+}
+
+TEST_F(SilentAudio, EveryPlayIsTracedWithItsClipName) {
+  std::vector<std::string> traced;
+  Trace::SetSink([&](std::string_view kind, const nlohmann::json& data) {
+    if (kind == "sound") traced.push_back(data["clip"].get<std::string>());
+  });
+  source.clip = Tone(0.1f, "ArrowHit");
+  source.Play();
+  source.PlayOneShot(Tone(0.1f, "Explosion"));
+  Trace::SetSink(nullptr);
+  EXPECT_EQ(traced, (std::vector<std::string>{"ArrowHit", "Explosion"}));
+}
+
+TEST(AudioWithoutService, ASourceInAWorldWithoutAudioIsMute) {
+  World world;
+  AudioSource& source = world.CreateObject("speaker").AddComponent<AudioSource>();
+  source.clip = Tone(1);
+  source.Play();
+  source.PlayOneShot(source.clip);
+  EXPECT_FALSE(source.IsPlaying());
+  EXPECT_EQ(source.PlayPosition(), 0);
+  source.Stop();
+}
+
+TEST(AudioDevice, SdlsDeviceIsUsedWhenItOpensAndAMissingOneFallsBackToSilence) {
+  // SDL's dummy driver needs no sound hardware; it consumes sound on its own thread.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    World world;
+    AudioService& audio = world.AddService(AudioService::CreateWithDevice());
+    ASSERT_FALSE(audio.IsSilent());
+    const auto voice = audio.Play(Tone(5), 1, 0);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    audio.Stop(voice);
+    EXPECT_FALSE(audio.IsPlaying(voice));
+  }
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    LogCapture log;
+    World world;
+    AudioService& audio = world.AddService(AudioService::CreateWithDevice());
+    EXPECT_TRUE(audio.IsSilent());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No sound"));
+    const auto voice = audio.Play(Tone(0.05f), 1, 0);
+    world.Step(0.1f);
+    EXPECT_FALSE(audio.IsPlaying(voice)) << "the fallback keeps time like any silent device";
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace ql::test

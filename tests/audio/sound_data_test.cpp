@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/asset_library.h"
+#include "engine/audio/audio_types.h"
+#include "engine/audio/default_sounds.h"
+
+#ifndef QL_AUDIO_SOURCE_DIR
+#error "QL_AUDIO_SOURCE_DIR must name engine/audio"
+#endif
+
+namespace ql::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+Json Written(const std::vector<SoundRecipe>& recipes) {
+  return FieldCodec<std::vector<SoundRecipe>>::Write(recipes);
+}
+
+// A data folder of its own per test, removed afterwards.
+struct SoundData : ::testing::Test {
+  fs::path root = fs::temp_directory_path() /
+                  ("ql_sound_data_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  World world;
+
+  SoundData() {
+    RegisterAudioTypes();
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  ~SoundData() override { fs::remove_all(root); }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(root / name) << text;
+  }
+};
+
+TEST_F(SoundData, TheDefaultSoundFileReadsCleanlyAndHoldsTheTableInCode) {
+  AssetLibrary library(world, QL_AUDIO_SOURCE_DIR);
+  const auto bank = library.Asset<SoundBank>("default_sounds.json");
+  for (const DataProblem& p : library.Problems()) ADD_FAILURE() << p.ToString();
+  ASSERT_TRUE(bank);
+  EXPECT_EQ(Written(bank->sounds), Written(DefaultSoundRecipes()))
+      << "default_sounds.json and DefaultSoundRecipes() differ; the file for the table in code "
+         "is:\n"
+      << DefaultSoundBankJson().dump(2);
+}
+
+TEST_F(SoundData, AClipFileIsARecipeThatPlaysAsReadAndFillsDefaults) {
+  Write(
+      "twang.json",
+      R"({"asset": "SoundClip", "name": "Twang", "layers": [{"wave": "Triangle", "frequency": 220, "decay": 0.3}]})");
+  AssetLibrary library(world, root);
+  const auto clip = library.Asset<SoundClip>("twang.json");
+  ASSERT_TRUE(clip) << (library.Problems().empty() ? "" : library.Problems()[0].ToString());
+  EXPECT_EQ(clip->name, "Twang");
+  EXPECT_FLOAT_EQ(clip->Length(), 0.005f + 0.1f + 0.3f);
+  EXPECT_EQ(clip->Samples().size(),
+            static_cast<std::size_t>(std::lround(clip->Length() * kAudioSampleRate)));
+}
+
+struct BadBank {
+  const char* name;
+  const char* sounds;  // the "sounds" array of a bank file
+  const char* field;
+  const char* message;
+};
+
+class BadSoundBank : public SoundData, public ::testing::WithParamInterface<BadBank> {};
+
+TEST_P(BadSoundBank, IsRefusedWithTheFileAndTheField) {
+  Write("bank.json", std::string(R"({"asset": "SoundBank", "sounds": )") + GetParam().sounds + "}");
+  AssetLibrary library(world, root);
+  EXPECT_FALSE(library.Asset<SoundBank>("bank.json"));
+  ASSERT_FALSE(library.Problems().empty());
+  const DataProblem& p = library.Problems().front();
+  EXPECT_EQ(p.file, "bank.json");
+  EXPECT_EQ(p.field, GetParam().field);
+  EXPECT_THAT(p.message, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSoundBank,
+    ::testing::Values(
+        BadBank{"NegativeTime", R"([{"name": "A", "layers": [{"sustain": -0.1}]}])",
+                "sounds[0].layers[0].sustain", "outside 0..10"},
+        BadBank{"InaudibleTone", R"([{"name": "A", "layers": [{"wave": "Sine", "frequency": 5}]}])",
+                "sounds[0].layers[0].frequency", "outside 20..20000"},
+        BadBank{"DutyOutOfRange", R"([{"name": "A", "layers": [{"dutyCycle": 1.5}]}])",
+                "sounds[0].layers[0].dutyCycle", "outside 0..1"},
+        BadBank{"TooLong",
+                R"([{"name": "A", "layers": [{"sustain": 6}, {"delay": 9.5, "sustain": 1}]}])",
+                "sounds[0].layers", "longer than the 10 s"},
+        BadBank{"EmptyLayers", R"([{"name": "A", "layers": []}])", "sounds[0].layers",
+                "at least one layer"},
+        BadBank{"NoLayers", R"([{"name": "A"}])", "sounds[0]", "at least one layer"},
+        BadBank{"NoName", R"([{"layers": [{}]}])", "sounds[0].name", "needs a name"},
+        BadBank{"TwiceTheSameName",
+                R"([{"name": "A", "layers": [{}]}, {"name": "A", "layers": [{}]}])",
+                "sounds[1].name", "used twice"},
+        BadBank{"UnknownWave", R"([{"name": "A", "layers": [{"wave": "Piano"}]}])",
+                "sounds[0].layers[0].wave", "unknown value \"Piano\""},
+        BadBank{"UnknownField", R"([{"name": "A", "layers": [{"pitch": 3}]}])",
+                "sounds[0].layers[0].pitch", "unknown field"}),
+    [](const ::testing::TestParamInfo<BadBank>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ql::test
