@@ -338,6 +338,7 @@ SoundRecipe FrostCharacterBreak() {
                .decay = 0.2f,
                .frequency = 5000,
                .lowPass = 2200,
+               .highPass = 600,
                .volume = 0.5f},
               {.wave = W::Triangle,
                .attack = 0.001f,

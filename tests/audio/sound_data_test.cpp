@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -42,6 +44,8 @@ struct SoundData : ::testing::Test {
 };
 
 TEST_F(SoundData, TheDefaultSoundFileReadsCleanlyAndHoldsTheTableInCode) {
+  if (!fs::exists(fs::path(QL_AUDIO_SOURCE_DIR) / "default_sounds.json"))
+    GTEST_SKIP() << "moved into the data";
   AssetLibrary library(world, QL_AUDIO_SOURCE_DIR);
   const auto bank = library.Asset<SoundBank>("default_sounds.json");
   for (const DataProblem& p : library.Problems()) ADD_FAILURE() << p.ToString();
@@ -50,6 +54,25 @@ TEST_F(SoundData, TheDefaultSoundFileReadsCleanlyAndHoldsTheTableInCode) {
       << "default_sounds.json and DefaultSoundRecipes() differ; the file for the table in code "
          "is:\n"
       << DefaultSoundBankJson().dump(2);
+}
+
+TEST_F(SoundData, TheGamesSoundBankHasEveryNamedSoundAudible) {
+  // The game's own bank once it lives in the data, else the default one beside the code.
+  const bool inData = fs::exists(fs::path(QL_SOURCE_DATA_DIR) / "audio/sounds.json");
+  AssetLibrary library(world,
+                       inData ? fs::path(QL_SOURCE_DATA_DIR) : fs::path(QL_AUDIO_SOURCE_DIR));
+  const auto bank = library.Asset<SoundBank>(inData ? "audio/sounds.json" : "default_sounds.json");
+  for (const DataProblem& p : library.Problems()) ADD_FAILURE() << p.ToString();
+  ASSERT_TRUE(bank);
+  for (const SoundRecipe& expected : DefaultSoundRecipes()) {
+    SCOPED_TRACE(expected.name);
+    const auto clip = bank->Clip(expected.name);
+    ASSERT_TRUE(clip);
+    const auto& s = clip->Samples();
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(s.size(), static_cast<std::size_t>(std::lround(clip->Length() * kAudioSampleRate)));
+    EXPECT_GT(*std::max_element(s.begin(), s.end()), 0.1f);
+  }
 }
 
 TEST_F(SoundData, AClipFileIsARecipeThatPlaysAsReadAndFillsDefaults) {
