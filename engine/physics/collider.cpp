@@ -1,0 +1,46 @@
+#include "engine/physics/collider.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/bullet_glue.h"
+#include "engine/physics/physics_world.h"
+
+namespace ql {
+
+Collider::Collider() = default;
+Collider::~Collider() = default;
+
+void Collider::DeclareFields(FieldList<Collider>& f) {
+  f.Add("trigger", &Collider::trigger_).Add("centre", &Collider::centre_);
+}
+
+void Collider::OnEnable() {
+  physics_ = &PhysicsWorld::Of(GetWorld());
+  physics_->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (physics_) physics_->RemoveCollider(*this);
+}
+
+void Collider::OnDestroy() {
+  if (physics_ && (placement_ != Placement::None || pending_)) physics_->RemoveCollider(*this);
+  object_.reset();
+  shape_.reset();
+}
+
+void Collider::SetTrigger(bool trigger) {
+  if (trigger_ == trigger) return;
+  trigger_ = trigger;
+  ShapeChanged();
+}
+
+void Collider::SetCentre(const Vec3& centre) {
+  centre_ = centre;
+  ShapeChanged();
+}
+
+void Collider::ShapeChanged() {
+  if (physics_ && IsLive()) physics_->MarkPending(*this);
+}
+
+}  // namespace ql

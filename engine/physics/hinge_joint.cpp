@@ -1,0 +1,82 @@
+#include "engine/physics/hinge_joint.h"
+
+#include <glm/trigonometric.hpp>
+
+#include "engine/physics/bullet_glue.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace ql {
+
+HingeJoint::HingeJoint() = default;
+HingeJoint::~HingeJoint() = default;
+
+void HingeJoint::DeclareFields(FieldList<HingeJoint>& f) {
+  f.Add("connectedBody", &HingeJoint::connectedBody_)
+      .Add("anchor", &HingeJoint::anchor_)
+      .Add("axis", &HingeJoint::axis_)
+      .Add("useLimits", &HingeJoint::useLimits_)
+      .Add("minAngle", &HingeJoint::minAngle_)
+      .Add("maxAngle", &HingeJoint::maxAngle_);
+}
+
+void HingeJoint::OnEnable() {
+  if (!everBuilt_) {
+    // From here on an empty connected body means "it is gone", not "the world".
+    wantsConnectedBody_ = connectedBody_.Get() != nullptr;
+    everBuilt_ = true;
+  }
+  physics_ = &PhysicsWorld::Of(GetWorld());
+  physics_->AddJoint(*this);
+}
+
+void HingeJoint::OnDisable() {
+  if (physics_) physics_->RemoveJoint(*this);
+}
+
+void HingeJoint::OnDestroy() {
+  if (physics_) physics_->RemoveJoint(*this);
+}
+
+void HingeJoint::SetConnectedBody(RigidBody* body) {
+  connectedBody_ = body;
+  wantsConnectedBody_ = body != nullptr;
+  everBuilt_ = true;
+  if (physics_ && IsLive()) {
+    physics_->FreeJoint(*this);
+    physics_->MarkJointPending(*this);
+  }
+}
+
+void HingeJoint::SetAnchor(const Vec3& anchor) {
+  anchor_ = anchor;
+  if (physics_ && IsLive() && constraint_) {
+    physics_->FreeJoint(*this);
+    physics_->MarkJointPending(*this);
+  }
+}
+
+void HingeJoint::SetAxis(const Vec3& axis) {
+  axis_ = axis;
+  if (physics_ && IsLive() && constraint_) {
+    physics_->FreeJoint(*this);
+    physics_->MarkJointPending(*this);
+  }
+}
+
+void HingeJoint::SetLimits(float minDegrees, float maxDegrees) {
+  useLimits_ = true;
+  minAngle_ = std::min(minDegrees, maxDegrees);
+  maxAngle_ = std::max(minDegrees, maxDegrees);
+  if (constraint_) constraint_->setLimit(glm::radians(minAngle_), glm::radians(maxAngle_));
+}
+
+void HingeJoint::ClearLimits() {
+  useLimits_ = false;
+  // Bullet reads low > high as "no limit".
+  if (constraint_) constraint_->setLimit(1, -1);
+}
+
+float HingeJoint::Angle() const { return constraint_ ? glm::degrees(constraint_->getHingeAngle()) : 0.0f; }
+
+}  // namespace ql
