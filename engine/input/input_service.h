@@ -1,11 +1,11 @@
 // Input: the pointer (mouse button 0 or the first finger) and finger notifications, framed
 // by the world's frame loop.
 //
-// Screen positions are continuous pixel coordinates of the drawable area with the origin at
-// the BOTTOM-LEFT corner and y pointing up: (0, 0) is the bottom-left corner, (width, height)
-// the top-right one, and the centre of the bottom-left pixel is (0.5, 0.5). That is OpenGL's
-// window convention (gl_FragCoord, glReadPixels, viewports), which is what a camera's
-// screen-to-ray takes. SDL's top-left window points are converted on the way in (sdl_input.h).
+// Screen positions are pixels of the drawable area with the origin at the BOTTOM-LEFT corner
+// and y pointing up: (0, 0) is the bottom-left corner, (width, height) the top-right one.
+// That is OpenGL's window convention, the one the camera's screen-to-ray and the interface's
+// hit tests take, so a finger's position goes to either unchanged. SDL's top-left window
+// points are converted on the way in (sdl_input.h) exactly as the interface converts them.
 //
 // Guarantees:
 // - Events queue up between frames and are delivered in arrival order at the start of the

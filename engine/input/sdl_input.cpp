@@ -13,12 +13,9 @@ std::int64_t TouchContact(SDL_TouchID device, SDL_FingerID finger) {
 }
 
 Vec2 FromWindowPoint(const InputService& input, int x, int y) {
-  const Vec2 window = input.WindowSize();
-  const Vec2 pixels = input.ScreenSize();
-  const Vec2 scale = pixels / window;
-  // SDL reports the pixel under the cursor; take its centre, then flip y.
-  return {(static_cast<float>(x) + 0.5f) * scale.x,
-          (window.y - (static_cast<float>(y) + 0.5f)) * scale.y};
+  const Vec2 scale = input.ScreenSize() / input.WindowSize();
+  // The same mapping as the interface's, so that both agree on what lies under a finger.
+  return {static_cast<float>(x) * scale.x, input.ScreenSize().y - static_cast<float>(y) * scale.y};
 }
 
 Vec2 FromTouchPoint(const InputService& input, float x, float y) {

@@ -64,17 +64,17 @@ TEST_F(SdlInput, PositionsBecomeBottomLeftDrawablePixels) {
        {540, 960},
        {540, 960},
        MouseButton(SDL_MOUSEBUTTONDOWN, 0, 0),
-       {0.5f, 959.5f}},
+       {0, 960}},
       {"mouse at the bottom-right pixel",
        {540, 960},
        {540, 960},
        MouseButton(SDL_MOUSEBUTTONDOWN, 539, 959),
-       {539.5f, 0.5f}},
+       {539, 1}},
       {"mouse on a 2x high-DPI screen",
        {1080, 1920},
        {540, 960},
        MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20),
-       {21, 1879}},
+       {20, 1880}},
       {"touch in normalised coordinates",
        {1080, 1920},
        {540, 960},
@@ -110,20 +110,20 @@ TEST_F(SdlInput, LeftButtonIsAFingerMotionMovesItAndOtherButtonsAndTouchMiceAreI
 
   EXPECT_TRUE(Feed(MouseMotion(19, 79, 0)));  // hover
   Step();
-  EXPECT_EQ(input.PointerPosition(), Vec2(19.5f, 20.5f));
+  EXPECT_EQ(input.PointerPosition(), Vec2(19, 21));
   EXPECT_TRUE(Feed(MouseButton(SDL_MOUSEBUTTONDOWN, 19, 79)));
   EXPECT_TRUE(Feed(MouseMotion(29, 69, SDL_BUTTON_LMASK)));
   Step();
   EXPECT_EQ(PointerFlags(), "PH-");
   ASSERT_EQ(input.Fingers().size(), 1u);
   EXPECT_TRUE(input.Fingers()[0].isMouse);
-  EXPECT_EQ(input.Fingers()[0].screenPosition, Vec2(29.5f, 30.5f));
-  EXPECT_EQ(input.Fingers()[0].startScreenPosition, Vec2(19.5f, 20.5f));
+  EXPECT_EQ(input.Fingers()[0].screenPosition, Vec2(29, 31));
+  EXPECT_EQ(input.Fingers()[0].startScreenPosition, Vec2(19, 21));
   EXPECT_TRUE(Feed(MouseButton(SDL_MOUSEBUTTONUP, 39, 59)));
   Step();
   EXPECT_EQ(PointerFlags(), "--R");
   EXPECT_EQ(notes.back().what, "up");
-  EXPECT_EQ(notes.back().finger.screenPosition, Vec2(39.5f, 40.5f));
+  EXPECT_EQ(notes.back().finger.screenPosition, Vec2(39, 41));
 }
 
 TEST_F(SdlInput, FingersOfTwoTouchDevicesWithTheSameSdlIdAreSeparateFingers) {
