@@ -1,0 +1,135 @@
+// DrawList: one frame's draws for one camera, prepared on the CPU without touching the GPU —
+// renderers collected, materials and overrides resolved into flat values, culled against the
+// view, opaque draws sorted by state and transparent ones back to front, particle and trail
+// geometry built facing the camera. The GPU backend only submits it; benchmarks time it.
+// Pointers inside are valid until the scene changes (use it within the frame).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
+
+namespace ql {
+
+class RenderScene;
+class Camera;
+class World;
+
+// Flat shader inputs of one draw (material values with the renderer's overrides applied).
+struct ResolvedLook {
+  ShaderKind shader = ShaderKind::Lit;
+  Vec4 color{1};      // _Color x _MainColor
+  Vec4 shadeColor{0}; // _AmbinetColor when set
+  bool hasShadeColor = false;
+  float gloss = 0;
+  Vec4 foamColor{1};
+  float waveScale = 14;
+  float waveSpeed = 1;
+  const std::string* texture = nullptr;  // null or empty: none
+};
+
+ResolvedLook ResolveLook(const Material& material, const PropertyOverrides* overrides);
+
+struct MeshDraw {
+  const Mesh* mesh = nullptr;
+  SubMesh range;
+  Mat4 model{1};
+  ResolvedLook look;
+  bool castShadows = true;
+  bool visible = true;  // inside the view (shadow-only draws are not)
+  float depth = 0;      // view depth of the bounds centre
+  Vec3 centre{0};
+  float radius = 0;
+};
+
+enum class SpriteBlend { Alpha, Additive };
+// Round soft puff, hard square (confetti), a thin streak along the motion (sparks), a ring.
+enum class SpriteShape { Soft, Square, Streak, Ring };
+
+struct SpriteVertex {
+  Vec3 position;
+  Vec4 color;
+  Vec2 uv;  // -1..1 across the sprite
+};
+
+struct SpriteBatch {
+  SpriteBlend blend = SpriteBlend::Alpha;
+  SpriteShape shape = SpriteShape::Soft;
+  std::uint32_t firstVertex = 0;
+  std::uint32_t vertexCount = 0;  // triangles: 6 per sprite
+  float depth = 0;
+};
+
+// What renderers see while they add their draws.
+class DrawCollector {
+ public:
+  void AddMesh(const Mesh& mesh, int submesh, const Mat4& model, const Material& material,
+               const PropertyOverrides* overrides, bool castShadows);
+  // Sprites: call BeginSprites, push vertices, then EndSprites.
+  void BeginSprites(SpriteBlend blend, SpriteShape shape);
+  std::vector<SpriteVertex>& SpriteVertices() { return sprites_; }
+  void EndSprites(const Vec3& depthPoint);
+
+  const Vec3& CameraPosition() const { return cameraPosition_; }
+  const Vec3& CameraRight() const { return cameraRight_; }
+  const Vec3& CameraUp() const { return cameraUp_; }
+  const Vec3& CameraForward() const { return cameraForward_; }
+  double Time() const { return time_; }
+
+ protected:
+  friend class DrawList;
+  std::vector<MeshDraw> meshes_;
+  std::vector<SpriteVertex> sprites_;
+  std::vector<SpriteBatch> spriteBatches_;
+  SpriteBatch openBatch_;
+  Vec3 cameraPosition_{0}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
+  Mat4 viewProjection_{1};
+  Mat4 view_{1};
+  Vec4 frustum_[6];
+  Vec3 shadowCentre_{0};
+  float shadowRadius_ = 0;
+  double time_ = 0;
+};
+
+struct ViewSetup {
+  Mat4 view{1};
+  Mat4 projection{1};
+  Vec3 cameraPosition{0};
+  Vec3 cameraForward{0, 0, 1};
+  float nearClip = 0.3f, farClip = 1000;
+  bool clearWithSky = true;
+  Color background;
+  // Shadow volume: a sphere in front of the camera.
+  Vec3 shadowCentre{0};
+  float shadowRadius = 0;
+};
+
+class DrawList : public DrawCollector {
+ public:
+  // Prepares the frame for this camera at this aspect ratio (width / height).
+  void Build(World& world, const Camera& camera, float aspect, float shadowDistance);
+
+  const ViewSetup& View() const { return setup_; }
+  // Visible opaque draws (Lit, Unlit), sorted to save state changes.
+  const std::vector<const MeshDraw*>& Opaque() const { return opaque_; }
+  // Visible water draws.
+  const std::vector<const MeshDraw*>& Water() const { return water_; }
+  // Visible transparent draws, far to near.
+  const std::vector<const MeshDraw*>& Transparent() const { return transparent_; }
+  // Shadow casters within the shadow volume (visible or not).
+  const std::vector<const MeshDraw*>& ShadowCasters() const { return casters_; }
+  const std::vector<SpriteVertex>& Sprites() const { return sprites_; }
+  // Far to near.
+  const std::vector<SpriteBatch>& SpriteBatches() const { return spriteBatches_; }
+
+ private:
+  ViewSetup setup_;
+  std::vector<const MeshDraw*> opaque_, water_, transparent_, casters_;
+};
+
+}  // namespace ql

@@ -1,0 +1,73 @@
+// GlRenderer: the OpenGL 3.3 backend. Draws the main camera's view of a world into its own
+// target (multisampled, then resolved): shadow map pass for the directional light, the sky
+// or a solid clear, opaque lit and unlit meshes, water, transparent meshes far to near, then
+// particles and trails. The windowed driver presents the target to the window; snapshots
+// read it back.
+//
+// Guarantees: needs a current GL context from construction to destruction (GlContext);
+// a world without a main camera gives a plain clear; GPU copies of meshes and textures are
+// made on first use and dropped some frames after their last use. A texture that fails to
+// load is reported once and drawn without. Does not: render several cameras, or skinned
+// meshes beyond bone-attached parts.
+// Costs: CPU preparation is DrawList::Build; submission is one draw call per mesh draw and
+// one per sprite batch, plus the shadow pass over casters in the shadow range.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/render_scene.h"
+
+namespace ql {
+
+struct GlRendererOptions {
+  int msaaSamples = 4;       // 0: no multisampling
+  int shadowMapSize = 2048;  // texels along a side
+  std::string textureRoot;   // folder that material texture paths are relative to
+};
+
+struct FrameStats {
+  int meshDraws = 0;
+  int shadowDraws = 0;
+  int spriteBatches = 0;
+  int sprites = 0;
+};
+
+class GlRenderer : public RenderBackend {
+ public:
+  explicit GlRenderer(GlRendererOptions options = {});
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Size of the target in pixels; also sets the world's screen size at the next frame.
+  void SetTargetSize(int width, int height);
+  int TargetWidth() const { return width_; }
+  int TargetHeight() const { return height_; }
+
+  void RenderFrame(World& world) override;
+  // Copies the last frame to the currently bound draw framebuffer's (0, 0, width, height).
+  void Present(int width, int height) const;
+  // The last frame as RGBA bytes, top row first.
+  std::vector<std::uint8_t> ReadPixels() const;
+
+  const DrawList& LastDrawList() const { return drawList_; }
+  const FrameStats& Stats() const { return stats_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  GlRendererOptions options_;
+  DrawList drawList_;
+  FrameStats stats_;
+  int width_ = 540;
+  int height_ = 960;
+};
+
+// Reads the bound read framebuffer's (0, 0, width, height) as RGBA bytes, top row first.
+std::vector<std::uint8_t> ReadFramebufferPixels(int width, int height);
+
+}  // namespace ql

@@ -1,0 +1,238 @@
+// GLSL sources of the GL backend (internal).
+#pragma once
+
+namespace ql::gl_shaders {
+
+inline constexpr const char* kSurfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  vLight = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Shared lighting, shadow and fog code, put between the version line and the surface and
+// water shaders' bodies.
+inline constexpr const char* kVersion = "#version 330 core\n";
+inline constexpr const char* kSurfaceCommon = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLight;
+out vec4 fragColor;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform int uFog;
+uniform vec2 uFogRange;
+uniform vec3 uFogColor;
+
+const vec2 kTaps[12] = vec2[](
+  vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+  vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+  vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+
+float ShadowLight(vec3 n) {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  float slope = 1.0 - max(dot(n, -uLightDir), 0.0);
+  float bias = uShadowTexel * (0.6 + 2.0 * slope);
+  float sum = 0.0;
+  for (int i = 0; i < 12; ++i) {
+    sum += texture(uShadowMap, vec3(p.xy + kTaps[i] * uShadowTexel * 2.2, p.z - bias));
+  }
+  float lit = sum / 12.0;
+  return 1.0 - uShadowStrength * (1.0 - lit);
+}
+
+vec3 ApplyFog(vec3 color) {
+  if (uFog == 0) return color;
+  float d = length(vWorld - uCameraPos);
+  float f = uFogRange.y > uFogRange.x ? clamp((d - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0)
+                                      : (d >= uFogRange.y ? 1.0 : 0.0);
+  return mix(color, uFogColor, f);
+}
+)";
+
+inline constexpr const char* kSurfaceFragment = R"(
+uniform int uMode;  // 0 lit, 1 unlit, 2 transparent
+uniform vec4 uColor;
+uniform vec4 uShadeColor;
+uniform int uHasShade;
+uniform float uGloss;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+void main() {
+  vec4 base = uColor;
+  if (uHasTexture != 0) base *= texture(uTexture, vUv);
+  vec3 color;
+  float alpha = base.a;
+  if (uMode == 1) {
+    color = base.rgb;
+  } else {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toLight = -uLightDir;
+    float ndl = max(dot(n, toLight), 0.0);
+    float light = ndl * ShadowLight(n);
+    vec3 shade = uHasShade != 0 ? uShadeColor.rgb : base.rgb * uAmbient;
+    vec3 full = base.rgb * (uAmbient + uLightColor);
+    color = mix(shade, full, light);
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    if (uGloss > 0.0) {
+      vec3 h = normalize(toLight + toEye);
+      float spec = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, uGloss)) * uGloss * light;
+      color += uLightColor * spec;
+      alpha = max(alpha, clamp(spec, 0.0, 1.0));
+    }
+    if (uMode == 2) {
+      float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+      color += vec3(0.35) * rim;
+      alpha = clamp(alpha + rim * 0.45, 0.0, 1.0);
+    }
+  }
+  fragColor = vec4(ApplyFog(color), alpha);
+}
+)";
+
+inline constexpr const char* kWaterFragment = R"(
+uniform vec4 uColor;
+uniform vec4 uFoamColor;
+uniform float uWaveScale;
+uniform float uWaveSpeed;
+uniform float uTime;
+float Cells(vec2 p) {
+  // Distance to the nearest of a jittered grid of points: soft cellular ripples.
+  vec2 i = floor(p), f = fract(p);
+  float d = 1.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) {
+      vec2 g = vec2(x, y);
+      vec2 h = fract(sin(vec2(dot(i + g, vec2(127.1, 311.7)), dot(i + g, vec2(269.5, 183.3)))) * 43758.5453);
+      vec2 o = 0.5 + 0.4 * sin(uTime * uWaveSpeed * 0.9 + 6.2831 * h);
+      d = min(d, length(g + o - f));
+    }
+  return d;
+}
+void main() {
+  vec2 p = vWorld.xz / max(uWaveScale, 0.01);
+  float t = uTime * uWaveSpeed;
+  float a = Cells(p + vec2(t * 0.05, t * 0.03));
+  float b = Cells(p * 1.7 - vec2(t * 0.04, -t * 0.06));
+  float lines = smoothstep(0.62, 0.9, a) * 0.7 + smoothstep(0.7, 0.95, b) * 0.5;
+  float light = ShadowLight(vec3(0.0, 1.0, 0.0));
+  vec3 base = uColor.rgb * (uAmbient + uLightColor * max(-uLightDir.y, 0.0)) ;
+  base = mix(base * 0.75, base, light);
+  vec3 color = mix(base, uFoamColor.rgb, clamp(lines, 0.0, 1.0) * uFoamColor.a);
+  vec3 toEye = normalize(uCameraPos - vWorld);
+  vec3 h = normalize(-uLightDir + toEye);
+  color += uLightColor * pow(max(h.y, 0.0), 220.0) * 0.6 * light;
+  fragColor = vec4(ApplyFog(color), 1.0);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float y = dir.y;
+  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.55))
+                    : mix(uHorizon, uBottom, pow(clamp(-y, 0.0, 1.0), 0.55));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+  vColor = aColor;
+  vUv = aUv;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vWorld;
+out vec4 fragColor;
+uniform int uShape;     // 0 soft, 1 square, 2 streak, 3 ring
+uniform int uAdditive;
+uniform vec3 uCameraPos;
+uniform int uFog;
+uniform vec2 uFogRange;
+uniform vec3 uFogColor;
+void main() {
+  float r = length(vUv);
+  float a = 1.0;
+  if (uShape == 0) a = pow(clamp(1.0 - r, 0.0, 1.0), 1.4);
+  else if (uShape == 2) a = (1.0 - abs(vUv.x)) * smoothstep(1.0, 0.2, abs(vUv.y));
+  else if (uShape == 3) a = smoothstep(0.55, 0.78, r) * smoothstep(1.0, 0.84, r);
+  float alpha = vColor.a * a;
+  if (alpha < 0.004) discard;
+  float f = 0.0;
+  if (uFog != 0 && uFogRange.y > uFogRange.x)
+    f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  if (uAdditive != 0) {
+    fragColor = vec4(vColor.rgb * alpha * (1.0 - f), 1.0);
+  } else {
+    fragColor = vec4(mix(vColor.rgb, uFogColor, f), alpha);
+  }
+}
+)";
+
+}  // namespace ql::gl_shaders

@@ -1,0 +1,86 @@
+#include "engine/render/snapshot.h"
+
+#include <SDL2/SDL.h>
+#include <stb_image_write.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "engine/render/gl_context.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/render_scene.h"
+
+namespace ql {
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot write the screenshot \"" + path + "\": " + why;
+    return false;
+  };
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    return fail("no image to write");
+  }
+  const std::string temp = path + ".part";
+  if (!stbi_write_png(temp.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    const std::string why = errno ? std::strerror(errno) : "the PNG writer failed";
+    std::remove(temp.c_str());
+    return fail(why);
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    std::remove(temp.c_str());
+    return fail(why);
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> RenderWorldToPixels(World& world, const SnapshotOptions& options, std::string* error) {
+  if (options.width <= 0 || options.height <= 0 || options.width > 16384 || options.height > 16384) {
+    if (error) *error = "the snapshot size " + std::to_string(options.width) + "x" + std::to_string(options.height) + " is not usable";
+    return {};
+  }
+  // Use the current context if there is one (the windowed driver's), else open a hidden one.
+  std::unique_ptr<GlContext> own;
+  SDL_GLContext previous = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GL_GetCurrentContext() : nullptr;
+  SDL_Window* previousWindow = previous ? SDL_GL_GetCurrentWindow() : nullptr;
+  if (!previous) {
+    GlContextOptions co;
+    co.width = 64;
+    co.height = 64;
+    co.visible = false;
+    co.vsync = false;
+    std::string why;
+    own = GlContext::Create(co, &why);
+    if (!own) {
+      if (error) *error = "no offscreen OpenGL context: " + why;
+      return {};
+    }
+  }
+  RenderScene& scene = RenderScene::Of(world);
+  const int oldW = scene.ScreenWidth(), oldH = scene.ScreenHeight();
+  std::vector<std::uint8_t> pixels;
+  {
+    GlRendererOptions ro;
+    ro.msaaSamples = options.msaaSamples;
+    ro.textureRoot = options.textureRoot;
+    GlRenderer renderer(ro);
+    renderer.SetTargetSize(options.width, options.height);
+    renderer.RenderFrame(world);
+    pixels = renderer.ReadPixels();
+  }
+  scene.SetScreenSize(oldW, oldH);
+  own.reset();
+  if (previous) SDL_GL_MakeCurrent(previousWindow, previous);
+  if (pixels.empty() && error) *error = "the offscreen frame could not be read back";
+  return pixels;
+}
+
+bool RenderWorldToPng(World& world, const std::string& path, const SnapshotOptions& options, std::string* error) {
+  std::vector<std::uint8_t> pixels = RenderWorldToPixels(world, options, error);
+  if (pixels.empty()) return false;
+  return WritePng(path, options.width, options.height, pixels, error);
+}
+
+}  // namespace ql

@@ -1,0 +1,285 @@
+// What the draw list receives from renderers, and the particle and trail lifecycles; all
+// without a GPU.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/demo_scene.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/segmented_renderer.h"
+#include "engine/render/trail_renderer.h"
+
+namespace ql {
+namespace {
+
+std::shared_ptr<Material> Colored(const Color& c, ShaderKind kind = ShaderKind::Lit) {
+  auto m = std::make_shared<Material>(kind);
+  m->SetColor("_Color", c);
+  return m;
+}
+
+struct SceneFixture : ::testing::Test {
+  World world;
+  Camera* camera = nullptr;
+  DrawList list;
+
+  SceneFixture() {
+    SceneObject& o = world.CreateObject("Camera");
+    o.SetTag("MainCamera");
+    o.GetTransform().SetPosition({0, 0, -30});
+    camera = &o.AddComponent<Camera>();
+  }
+  MeshRenderer& Box(const Vec3& at, std::shared_ptr<Material> m) {
+    SceneObject& o = world.CreateObject("Box");
+    o.GetTransform().SetPosition(at);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.SetShape(MeshShape::Box);
+    r.SetSharedMaterial(std::move(m));
+    return r;
+  }
+  void Build() { list.Build(world, *camera, 540.0f / 960.0f, 100); }
+  const MeshDraw* DrawAt(const Vec3& centre) {
+    for (const MeshDraw* d : list.Opaque()) {
+      if (glm::length(d->centre - centre) < 1e-3f) return d;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SceneFixture, SharedMaterialChangesReachEveryUserButOverridesWin) {
+  auto shared = Colored({1, 1, 0, 1});
+  MeshRenderer& a = Box({-3, 0, 0}, shared);
+  MeshRenderer& b = Box({3, 0, 0}, shared);
+  b.Overrides().SetColor("_Color", {0, 0, 1, 1});
+  shared->SetColor("_Color", {0, 1, 0, 1});
+  Build();
+  ASSERT_NE(DrawAt({-3, 0, 0}), nullptr);
+  EXPECT_EQ(DrawAt({-3, 0, 0})->look.color, Vec4(0, 1, 0, 1));
+  EXPECT_EQ(DrawAt({3, 0, 0})->look.color, Vec4(0, 0, 1, 1));
+  // The override stays on b's renderer: a's overrides and the material are untouched.
+  EXPECT_TRUE(a.Overrides().Empty());
+  EXPECT_EQ(shared->GetColor("_Color"), (Color{0, 1, 0, 1}));
+}
+
+TEST(ResolveLook, ColourPropertiesCombineAsDocumented) {
+  Material m(ShaderKind::Lit);
+  m.SetColor("_Color", {0.5f, 1, 1, 1});
+  m.SetColor("_MainColor", {1, 0.5f, 1, 1});
+  PropertyOverrides o;
+  o.SetColor("_AmbinetColor", {0.1f, 0.2f, 0.3f, 1});
+  const ResolvedLook look = ResolveLook(m, &o);
+  EXPECT_EQ(look.color, Vec4(0.5f, 0.5f, 1, 1));
+  EXPECT_TRUE(look.hasShadeColor);
+  EXPECT_EQ(look.shadeColor, Vec4(0.1f, 0.2f, 0.3f, 1));
+  EXPECT_FALSE(ResolveLook(m, nullptr).hasShadeColor);
+}
+
+TEST_F(SceneFixture, DisabledOrInactiveRenderersDrawNothing) {
+  MeshRenderer& a = Box({0, 0, 0}, Colored({1, 0, 0, 1}));
+  MeshRenderer& b = Box({2, 0, 0}, Colored({1, 0, 0, 1}));
+  Build();
+  EXPECT_EQ(list.Opaque().size(), 2u);
+  a.SetEnabled(false);
+  b.Object().SetActive(false);
+  Build();
+  EXPECT_TRUE(list.Opaque().empty());
+  a.SetEnabled(true);
+  Build();
+  EXPECT_EQ(list.Opaque().size(), 1u);
+}
+
+TEST_F(SceneFixture, ObjectsBehindTheCameraAreCulledButStillCastShadows) {
+  MeshRenderer& behind = Box({0, 0, -60}, Colored({1, 0, 0, 1}));
+  Build();
+  EXPECT_TRUE(list.Opaque().empty());
+  behind.GetTransform().SetPosition({0, 0, 10});
+  Build();
+  EXPECT_EQ(list.Opaque().size(), 1u);
+  EXPECT_EQ(list.ShadowCasters().size(), 1u);
+  behind.SetCastsShadows(false);
+  Build();
+  EXPECT_TRUE(list.ShadowCasters().empty());
+}
+
+TEST_F(SceneFixture, SwappingAFigureSlotRecoloursOnlyThePartsOfThatSlot) {
+  SceneObject& figure = BuildBlockFigure(world, FigureLook{}, {0, -9, 0}, 0);
+  auto* renderer = figure.GetInChildren<SegmentedRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->Object().Name(), "man-swimsuit");
+  ASSERT_EQ(renderer->MaterialCount(), 3);
+  auto slots = renderer->SharedMaterials();
+  const Vec4 dead(0.3f, 0.3f, 0.3f, 1);
+  slots[1] = Colored({dead.r, dead.g, dead.b, 1});
+  renderer->SetSharedMaterials(slots);
+  Build();
+  int deadParts = 0, expected = 0;
+  for (const BodyPart& p : renderer->Parts()) expected += p.slot == 1;
+  for (const MeshDraw* d : list.Opaque()) deadParts += d->look.color == dead;
+  EXPECT_GT(expected, 0);
+  EXPECT_EQ(deadParts, expected);
+}
+
+TEST_F(SceneFixture, CopiedFiguresDrawOnTheirOwnBones) {
+  SceneObject& original = BuildBlockFigure(world, FigureLook{}, {-10, -9, 60}, 0);
+  SceneObject& copy = world.Instantiate(original, Vec3(10, -9, 60), Quat(1, 0, 0, 0));
+  Build();
+  const std::size_t parts = original.GetInChildren<SegmentedRenderer>()->Parts().size();
+  ASSERT_EQ(list.Opaque().size(), 2 * parts);
+  int left = 0, right = 0;
+  for (const MeshDraw* d : list.Opaque()) (d->centre.x < 0 ? left : right)++;
+  EXPECT_EQ(left, static_cast<int>(parts));
+  EXPECT_EQ(right, static_cast<int>(parts));
+  // Moving the copy's hips moves only the copy's parts.
+  copy.GetTransform().FindDeep("mixamorig:Hips")->SetPosition({10, 30, 60});
+  Build();
+  int high = 0;
+  for (const MeshDraw* d : list.Opaque()) high += d->centre.y > 20;
+  EXPECT_GT(high, 0);
+  EXPECT_LT(high, static_cast<int>(parts) + 1);
+}
+
+TEST_F(SceneFixture, WaterGlassAndSkyGoWhereTheyBelong) {
+  Box({0, -5, 0}, Colored({0, 0, 1, 1}, ShaderKind::Water));
+  Box({0, 0, 10}, Colored({1, 1, 1, 0.3f}, ShaderKind::Transparent));
+  Box({0, 0, 20}, Colored({1, 1, 1, 0.3f}, ShaderKind::Transparent));
+  Box({0, 0, 0}, Colored({1, 1, 1, 1}, ShaderKind::Sky));
+  Build();
+  EXPECT_EQ(list.Water().size(), 1u);
+  ASSERT_EQ(list.Transparent().size(), 2u);
+  EXPECT_GT(list.Transparent()[0]->depth, list.Transparent()[1]->depth);  // far first
+  EXPECT_TRUE(list.Opaque().empty());
+}
+
+// ---- particles and trails ----
+
+struct ParticleFixture : ::testing::Test {
+  World world;
+  // Configured before it wakes, as a loaded template would be.
+  ParticleSystem& Make(const ParticleSettings& s) {
+    SceneObject& o = world.CreateObject("Effect");
+    o.SetActive(false);
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.Settings() = s;
+    o.SetActive(true);
+    return ps;
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds; t += 0.02f) world.Step(0.02f);
+  }
+};
+
+TEST_F(ParticleFixture, OneShotPlaysThenRemovesItselfWhenTheLastParticleDies) {
+  ParticleSettings s;
+  s.playOnAwake = false;
+  s.duration = 0.5f;
+  s.bursts = {{0, 10}};
+  s.lifetime = {1, 1};
+  s.finishAction = FinishAction::Destroy;
+  ParticleSystem& ps = Make(s);
+  Ref<SceneObject> object(&ps.Object());
+  world.Step(0.02f);
+  EXPECT_FALSE(ps.IsPlaying());
+  EXPECT_EQ(ps.ParticleCount(), 0);
+  ps.Play();
+  world.Step(0.02f);
+  EXPECT_TRUE(ps.IsPlaying());
+  EXPECT_EQ(ps.ParticleCount(), 10);
+  Run(0.6f);  // past the duration: no longer emitting, particles still alive
+  ASSERT_TRUE(object);
+  EXPECT_FALSE(ps.IsEmitting());
+  EXPECT_TRUE(ps.IsPlaying());
+  Run(0.5f);
+  EXPECT_FALSE(object) << "a finished one-shot must remove itself";
+}
+
+TEST_F(ParticleFixture, RateEmitsAtTheStatedPaceAndStopLetsParticlesFade) {
+  ParticleSettings s;
+  s.looping = true;
+  s.rate = 50;
+  s.lifetime = {10, 10};
+  s.finishAction = FinishAction::Disable;
+  ParticleSystem& ps = Make(s);
+  Run(1.0f);
+  EXPECT_NEAR(ps.ParticleCount(), 50, 2);
+  ps.Stop();
+  EXPECT_FALSE(ps.IsEmitting());
+  EXPECT_TRUE(ps.IsPlaying());
+  const int before = ps.ParticleCount();
+  Run(0.5f);
+  EXPECT_EQ(ps.ParticleCount(), before);
+  ps.Stop(true);
+  EXPECT_FALSE(ps.IsPlaying());
+  EXPECT_FALSE(ps.Object().ActiveSelf());
+}
+
+TEST_F(ParticleFixture, GravityAndTimeScaleMoveParticles) {
+  ParticleSettings s;
+  s.bursts = {{0, 1}};
+  s.speed = {0, 0};
+  s.lifetime = {5, 5};
+  s.gravity = {0, -10, 0};
+  s.duration = 5;
+  ParticleSystem& ps = Make(s);
+  // Frozen game time: the particle neither ages nor falls.
+  world.Time().SetTimeScale(0);
+  Run(6.0f);
+  EXPECT_EQ(ps.ParticleCount(), 1);
+  world.Time().SetTimeScale(1);
+  Run(1.0f);
+  SceneObject& camObject = world.CreateObject("Camera");
+  camObject.SetTag("MainCamera");
+  camObject.GetTransform().SetPosition({0, 0, -50});
+  Camera& cam = camObject.AddComponent<Camera>();
+  DrawList list;
+  list.Build(world, cam, 1, 0);
+  ASSERT_EQ(list.Sprites().size(), 6u);
+  Vec3 centre(0);
+  for (const SpriteVertex& v : list.Sprites()) centre += v.position / 6.0f;
+  EXPECT_NEAR(centre.y, -5, 0.5);  // about g t^2 / 2 after one second
+}
+
+TEST(ParticlePresets, EveryPresetMakesVisibleParticlesAndFinishesOrLoops) {
+  for (const auto& [preset, name] : EnumNames<ParticlePreset>::kEntries) {
+    if (preset == ParticlePreset::None) continue;
+    World world;
+    SceneObject& o = world.CreateObject(name);
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.ApplyPreset(preset);
+    ps.Play();
+    Ref<SceneObject> ref(&o);
+    int most = 0;
+    for (int i = 0; i < 300; ++i) {
+      world.Step(0.02f);
+      if (!ref) break;
+      most = std::max(most, ps.ParticleCount());
+    }
+    EXPECT_GT(most, 0) << name;
+    const bool loops = MakeParticlePreset(preset).looping;
+    EXPECT_EQ(static_cast<bool>(ref), loops) << name << (loops ? " should keep going" : " should remove itself");
+  }
+}
+
+TEST(TrailRenderer, KeepsRecentPointsAndClearsOnRequest) {
+  World world;
+  SceneObject& o = world.CreateObject("Arrow");
+  auto& trail = o.AddComponent<TrailRenderer>();
+  trail.SetTime(0.2f);
+  for (int i = 0; i < 50; ++i) {
+    o.GetTransform().SetPosition({0, 0, static_cast<float>(i)});
+    world.Step(0.02f);
+  }
+  // 0.2 s at 0.02 s a frame, one point a frame.
+  EXPECT_GE(trail.PointCount(), 10);
+  EXPECT_LE(trail.PointCount(), 12);
+  trail.Clear();
+  EXPECT_EQ(trail.PointCount(), 0);
+  trail.SetEmitting(false);
+  world.Step(0.02f);
+  EXPECT_EQ(trail.PointCount(), 0);
+}
+
+}  // namespace
+}  // namespace ql
