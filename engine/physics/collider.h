@@ -80,6 +80,8 @@ class Collider : public Component {
   const void* syncedParent_ = nullptr;
   unsigned syncedVersion_ = 0;
   std::uint64_t id_ = 0;
+  std::uint32_t aliveStep_ = 0;  // the step alive_ was found in
+  bool alive_ = false;
   int listIndex_ = -1;  // in the world's static or follower list
   int childIndex_ = -1;
   int layer_ = 0;       // layer used for pair filtering

@@ -83,6 +83,9 @@ struct PhysicsWorld::Impl {
 struct PhysicsWorld::Contact {
   Collider* a = nullptr;
   Collider* b = nullptr;
+  // The colliders' ids, kept here so sorting does not chase pointers.
+  std::uint64_t ka = 0;
+  std::uint64_t kb = 0;
   Vec3 point{0};
   Vec3 normalOnA{0};  // points toward a
   float separation = 0;
@@ -1027,15 +1030,30 @@ void PhysicsWorld::GatherContacts() {
     }
   }
   // One entry per pair, lower id first, sorted for the diff.
-  for (Contact& k : found_) {
+  ++stepCount_;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found_.size(); ++i) {
+    Contact& k = found_[i];
+    const bool aliveA = AliveThisStep(*k.a);
+    const bool aliveB = AliveThisStep(*k.b);
+    if (!aliveA || !aliveB) {
+      // Going away: keep it out of every later step of this frame too.
+      if (!aliveA && k.a->IsLive()) MarkPending(*k.a);
+      if (!aliveB && k.b->IsLive()) MarkPending(*k.b);
+      continue;
+    }
     if (k.a->id_ > k.b->id_) {
       std::swap(k.a, k.b);
       k.normalOnA = -k.normalOnA;
     }
+    k.ka = k.a->id_;
+    k.kb = k.b->id_;
+    found_[kept++] = k;
   }
+  found_.resize(kept);
   auto less = [](const Contact& x, const Contact& y) {
-    if (x.a->id_ != y.a->id_) return x.a->id_ < y.a->id_;
-    if (x.b->id_ != y.b->id_) return x.b->id_ < y.b->id_;
+    if (x.ka != y.ka) return x.ka < y.ka;
+    if (x.kb != y.kb) return x.kb < y.kb;
     if (x.trigger != y.trigger) return x.trigger < y.trigger;
     return x.order < y.order;
   };
@@ -1043,12 +1061,6 @@ void PhysicsWorld::GatherContacts() {
   std::size_t out = 0;
   for (std::size_t i = 0; i < found_.size(); ++i) {
     Contact& k = found_[i];
-    if (!Alive(*k.a) || !Alive(*k.b)) {
-      // Going away: keep it out of every later step of this frame too.
-      if (!Alive(*k.a) && k.a->IsLive()) MarkPending(*k.a);
-      if (!Alive(*k.b) && k.b->IsLive()) MarkPending(*k.b);
-      continue;
-    }
     if (out > 0) {
       Contact& prev = found_[out - 1];
       if (prev.a == k.a && prev.b == k.b && prev.trigger == k.trigger) {
@@ -1061,14 +1073,24 @@ void PhysicsWorld::GatherContacts() {
   found_.resize(out);
 }
 
+bool PhysicsWorld::AliveThisStep(Collider& c) const {
+  // Many contacts share a collider; walk its ancestors once per step.
+  if (c.aliveStep_ != stepCount_) {
+    c.aliveStep_ = stepCount_;
+    c.alive_ = Alive(c);
+  }
+  return c.alive_;
+}
+
 void PhysicsWorld::Deliver() {
   // Diff against the last step.
   events_.clear();
   exits_.clear();
+  enters_.clear();
   std::size_t i = 0, j = 0;
   auto keyLess = [](const Contact& x, const Contact& y) {
-    if (x.a->id_ != y.a->id_) return x.a->id_ < y.a->id_;
-    if (x.b->id_ != y.b->id_) return x.b->id_ < y.b->id_;
+    if (x.ka != y.ka) return x.ka < y.ka;
+    if (x.kb != y.kb) return x.kb < y.kb;
     return x.trigger < y.trigger;
   };
   while (i < contacts_.size() || j < found_.size()) {
@@ -1077,24 +1099,32 @@ void PhysicsWorld::Deliver() {
       ++i;
     } else if (i == contacts_.size() || keyLess(found_[j], contacts_[i])) {
       found_[j].seen = 0;
-      events_.push_back({Event::kEnter, static_cast<std::uint32_t>(j)});
+      enters_.push_back(static_cast<std::uint32_t>(j));
       ++j;
     } else {
-      found_[j].seen = contacts_[i].dead ? 0 : 3;
-      events_.push_back({contacts_[i].dead ? Event::kEnter : Event::kStay, static_cast<std::uint32_t>(j)});
+      const bool carried = !contacts_[i].dead;
+      found_[j].seen = carried ? 3 : 0;
+      if (carried) {
+        events_.push_back({Event::kStay, static_cast<std::uint32_t>(j)});
+      } else {
+        enters_.push_back(static_cast<std::uint32_t>(j));
+      }
       ++i;
       ++j;
     }
   }
   contacts_.swap(found_);
-  // Exits, then enters in the order met, then stays.
-  for (std::uint32_t k = 0; k < exits_.size(); ++k) events_.push_back({Event::kExit, k});
-  std::stable_sort(events_.begin(), events_.end(), [&](const Event& x, const Event& y) {
-    auto rank = [](const Event& e) { return e.kind == Event::kExit ? 0 : e.kind == Event::kEnter ? 1 : 2; };
-    if (rank(x) != rank(y)) return rank(x) < rank(y);
-    if (x.kind == Event::kEnter) return contacts_[x.index].order < contacts_[y.index].order;
-    return false;
+  // Exits, then enters in the order met, then stays (already in events_, moved behind).
+  const std::size_t stays = events_.size();
+  std::sort(enters_.begin(), enters_.end(), [&](std::uint32_t x, std::uint32_t y) {
+    if (contacts_[x].order != contacts_[y].order) return contacts_[x].order < contacts_[y].order;
+    return x < y;
   });
+  events_.resize(stays + exits_.size() + enters_.size());
+  std::move_backward(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(stays), events_.end());
+  std::size_t e = 0;
+  for (std::uint32_t k = 0; k < exits_.size(); ++k) events_[e++] = {Event::kExit, k};
+  for (std::uint32_t k : enters_) events_[e++] = {Event::kEnter, k};
 
   ++delivering_;
   for (std::size_t e = 0; e < events_.size(); ++e) {

@@ -138,6 +138,7 @@ class PhysicsWorld : public WorldService {
   void WakeTouching(btCollisionObject& object);
   void WakeAround(btCollisionObject& object);
 
+  bool AliveThisStep(Collider& collider) const;
   bool ShouldPair(const btCollisionObject& a, const btCollisionObject& b) const;
   Collider* ColliderAt(const btCollisionObject& object, int childIndex) const;
   void SortBodies();
@@ -157,9 +158,11 @@ class PhysicsWorld : public WorldService {
   std::vector<Contact> found_;
   std::vector<Contact> exits_;
   std::vector<Event> events_;
+  std::vector<std::uint32_t> enters_;
   std::vector<SweepHit> sweepHits_;
   std::vector<RigidBody*> placedMovers_;
   std::uint64_t nextColliderId_ = 0;
+  std::uint32_t stepCount_ = 0;
   float lastStep_ = 0.02f;
   int delivering_ = 0;
   bool pending_ = false;
