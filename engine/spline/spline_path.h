@@ -28,11 +28,12 @@
 // a fraction outside 0..1 is clamped; Evaluate(Travel(f, d)) is d further along the path.
 // Does not: close loops, follow its object's transform, or hold per-point tangents, sizes
 // or colours. Not thread safe: queries rebuild lazily after a change.
-// Cost: a rebuild is linear in the number of points (one tridiagonal solve, a few dozen
-// curve evaluations per span); about 3 KB per 10 points. Evaluate, Direction, Length and
-// Travel are a binary search and a few curve evaluations; Project on a 200-point path is a
-// scan of a few dozen bounding spheres plus a Newton refinement of the nearby pieces (see
-// bench/spline for figures).
+// Cost: a rebuild is linear in the number of points (five polynomial spans per line between
+// two points, cut into about 10 pieces per line for lengths and bounds; about 1.5 KB per
+// point, 0.25 ms for a 200-point path). Evaluate, Direction, Length and Travel are a binary
+// search and a few curve evaluations (about 0.2 us); Project scans one bounding sphere per
+// 16 pieces and refines only the pieces that could hold the answer (about 1.5 us on a
+// 200-point path; bench/spline measures both).
 #pragma once
 
 #include <cstdint>
