@@ -6,7 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
+#include <time.h>
 #include <memory>
 #include <vector>
 
@@ -297,23 +297,29 @@ void BM_PhysicsStepBulletOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepBulletOnly)->Unit(benchmark::kMicrosecond);
 
-// Both worlds stepped in turn, so machine noise hits both alike. Target: overhead_pct <= 15.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Both worlds stepped in turn, timed in this thread's CPU time so that a busy machine hits
+// both alike. Target: overhead_pct <= 15.
 void BM_PhysicsStepOverhead(benchmark::State& state) {
   OurScene ours;
   BulletScene bullet;
   Settle(ours);
   Settle(bullet);
-  using Clock = std::chrono::steady_clock;
   double oursSeconds = 0, bulletSeconds = 0;
   std::int64_t steps = 0;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const double t0 = ThreadSeconds();
     ours.Step();
-    const auto t1 = Clock::now();
+    const double t1 = ThreadSeconds();
     bullet.Step();
-    const auto t2 = Clock::now();
-    oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-    bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
+    const double t2 = ThreadSeconds();
+    oursSeconds += t1 - t0;
+    bulletSeconds += t2 - t1;
     ++steps;
   }
   benchmark::DoNotOptimize(ours.Hits() + bullet.Hits());

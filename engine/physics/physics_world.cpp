@@ -1048,7 +1048,8 @@ void PhysicsWorld::GatherContacts() {
     }
     k.ka = k.a->id_;
     k.kb = k.b->id_;
-    found_[kept++] = k;
+    if (kept != i) found_[kept] = k;
+    ++kept;
   }
   found_.resize(kept);
   auto less = [](const Contact& x, const Contact& y) {
@@ -1068,7 +1069,8 @@ void PhysicsWorld::GatherContacts() {
         continue;
       }
     }
-    found_[out++] = k;
+    if (out != i) found_[out] = k;
+    ++out;
   }
   found_.resize(out);
 }

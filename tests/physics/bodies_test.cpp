@@ -41,6 +41,24 @@ TEST_F(PhysicsTest, FallingBodyLandsWhereTheIntegrationSays) {
   }
 }
 
+TEST_F(PhysicsTest, SlowMotionShortensTheStepAndTheFallFollowsGameTime) {
+  // Slow motion as the game does it: a quarter of the time scale and of the fixed step.
+  world.Time().SetTimeScale(0.25f);
+  world.Time().SetFixedDeltaTime(kStep * 0.25f);
+  RigidBody& ball = DynamicSphere("Ball", {0, 500, 0});
+  const int frames = static_cast<int>(1.0f / kStep + 0.5f);  // one second of real time
+  Steps(frames);
+  double v = 0, y = 500;
+  const double dt = kStep * 0.25;
+  for (int i = 0; i < frames; ++i) {
+    v += physics.Gravity().y * dt;
+    y += v * dt;
+  }
+  EXPECT_NEAR(ball.GetTransform().Position().y, y, 1e-2);
+  EXPECT_NEAR(ball.Velocity().y, v, 1e-2);
+  EXPECT_NEAR(ball.Velocity().y, -98.1 * 0.25 * frames * kStep, 0.01);  // a quarter of the time passed
+}
+
 TEST_F(PhysicsTest, ForceModesMatchHandComputedVelocities) {
   struct Case {
     ForceMode mode;

@@ -1,4 +1,6 @@
 // Ray casts, layer masks, the layer collision matrix from data, and pointer picks.
+#include "engine/core/type_registry.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_settings.h"
 #include "tests/physics/physics_fixture.h"
 
@@ -148,6 +150,40 @@ TEST_F(PhysicsTest, LayerMatrixComesFromData) {
   EXPECT_NEAR(ball.GetTransform().Position().y, -19, 0.1f);
   EXPECT_EQ(Count(journal, "ball: collision enter HeroFloor"), 0);
   EXPECT_EQ(Count(journal, "ball: collision enter Floor"), 1);
+}
+
+TEST_F(PhysicsTest, DataFilesBuildBodiesAndCollidersByName) {
+  RegisterPhysicsTypes();
+  SettingsReader reader;
+  auto build = [&](SceneObject& object, const char* type, const char* fields) -> Component& {
+    const ComponentType* t = TypeRegistry::FindComponent(type);
+    EXPECT_NE(t, nullptr) << type;
+    std::unique_ptr<Component> c = t->create();
+    ReadDeclaredFields(c.get(), t->fields, Json::parse(fields), reader);
+    return object.AddComponent(std::move(c), *t);
+  };
+  SceneObject& floor = Object("Floor", {0, -1, 0});
+  build(floor, "BoxCollider", R"({"size": [40, 2, 40]})");
+  SceneObject& limb = Object("Limb", {0, 5, 0});
+  build(limb, "CapsuleCollider", R"({"radius": 0.5, "height": 4, "axis": "X", "centre": [0, 0, 0]})");
+  build(limb, "RigidBody", R"({"mass": 3, "drag": 0, "useGravity": true, "kinematic": false, "fastMover": false})");
+  SceneObject& zone = Object("Zone", {0, 0, 10});
+  build(zone, "SphereCollider", R"({"radius": 2, "trigger": true})");
+  ASSERT_TRUE(reader.errors.empty()) << reader.errors[0];
+  EXPECT_EQ(TypeRegistry::FindAsset("PhysicsSettings") != nullptr, true);
+  EXPECT_NE(TypeRegistry::FindComponent("MeshCollider"), nullptr);
+  EXPECT_NE(TypeRegistry::FindComponent("HingeJoint"), nullptr);
+  Seconds(1);
+  // The limb lies on the floor along x; the zone is a trigger rays can be told to skip.
+  EXPECT_NEAR(limb.GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(glm::length(limb.GetTransform().Right() - Vec3(1, 0, 0)), 0, 0.05f);
+  EXPECT_EQ(limb.Get<RigidBody>()->Mass(), 3);
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 20, kAllLayers, TriggerHits::Ignore));
+  // A wrong value is reported with its field.
+  Component& bad = build(Object("Bad", {0, 0, 0}), "CapsuleCollider", R"({"axis": "W"})");
+  (void)bad;
+  ASSERT_EQ(reader.errors.size(), 1u);
+  EXPECT_NE(reader.errors[0].find("unknown value \"W\""), std::string::npos) << reader.errors[0];
 }
 
 }  // namespace
