@@ -38,7 +38,7 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, st
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     // Hidden rendering needs no display: pick the offscreen driver unless one is chosen.
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-    if (!options.visible && noDisplay && !std::getenv("SDL_VIDEODRIVER")) {
+    if (!options.visible && (noDisplay || options.offscreenDriver) && !std::getenv("SDL_VIDEODRIVER")) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
   }

@@ -16,6 +16,9 @@ struct GlContextOptions {
   int width = 540;
   int height = 960;
   bool visible = false;  // false: hidden; with no display, the offscreen driver is used
+  // Hidden and never shown: always use SDL's offscreen driver (unless SDL_VIDEODRIVER names
+  // one), so that reading the window back is defined even where a display exists.
+  bool offscreenDriver = false;
   bool resizable = true;
   bool highDpi = true;
   bool vsync = true;
