@@ -10,8 +10,6 @@ void RegisterAnimTypes() {
   TypeRegistry::RegisterAsset<AnimationClip>("AnimationClip");
   TypeRegistry::RegisterAsset<AnimationController>("AnimationController");
   TypeRegistry::RegisterComponent<AnimationStateMachine>("AnimationStateMachine");
-  TypeRegistry::RegisterComponent<RigShape>("RigShape");
-  TypeRegistry::RegisterComponent<RigSkin>("RigSkin");
   TypeRegistry::RegisterComponent<HumanoidBody>("HumanoidBody");
 }
 

@@ -1,5 +1,5 @@
 // Registers the animation module's components and data assets with the TypeRegistry:
-// components "AnimationStateMachine", "RigShape", "RigSkin", "HumanoidBody"; assets
+// components "AnimationStateMachine", "HumanoidBody"; assets
 // "AnimationClip", "AnimationController". Call once at start, before data is read.
 #pragma once
 

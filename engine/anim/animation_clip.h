@@ -23,8 +23,8 @@ namespace ql {
 enum class KeyInterpolation { Linear, Smooth };
 template <>
 struct EnumNames<KeyInterpolation> {
-  static constexpr std::pair<KeyInterpolation, const char*> kEntries[] = {{KeyInterpolation::Linear, "Linear"},
-                                                                          {KeyInterpolation::Smooth, "Smooth"}};
+  static constexpr std::pair<KeyInterpolation, const char*> kEntries[] = {
+      {KeyInterpolation::Linear, "Linear"}, {KeyInterpolation::Smooth, "Smooth"}};
 };
 
 // One bone's keys. Each key is [time, x, y, z]: Euler degrees for rotations, world units
@@ -35,7 +35,9 @@ struct BoneTrack {
   std::vector<Vec4> offsets;
 
   static void DeclareFields(FieldList<BoneTrack>& f) {
-    f.Add("bone", &BoneTrack::bone).Add("rotations", &BoneTrack::rotations).Add("offsets", &BoneTrack::offsets);
+    f.Add("bone", &BoneTrack::bone)
+        .Add("rotations", &BoneTrack::rotations)
+        .Add("offsets", &BoneTrack::offsets);
   }
 };
 

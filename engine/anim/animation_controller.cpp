@@ -40,9 +40,11 @@ std::vector<std::string> AnimationController::Validate() {
       const std::string sw = lw + ".states[" + std::to_string(s) + "]";
       if (state.name.empty()) problems.push_back(sw + ".name: is empty");
       if (layer.FindState(state.name) != static_cast<int>(s)) {
-        problems.push_back(sw + ".name: state \"" + state.name + "\" is declared twice in the layer");
+        problems.push_back(sw + ".name: state \"" + state.name +
+                           "\" is declared twice in the layer");
       }
-      if (!std::isfinite(state.speed) || state.speed < 0) problems.push_back(sw + ".speed: must be 0 or more");
+      if (!std::isfinite(state.speed) || state.speed < 0)
+        problems.push_back(sw + ".speed: must be 0 or more");
       if (state.clip && !state.clip->IsValid()) {
         for (const std::string& p : state.clip->Validate()) problems.push_back(sw + ".clip: " + p);
       }
@@ -60,7 +62,8 @@ std::vector<std::string> AnimationController::Validate() {
       if (!tr.fromAnyState && tr.fromIndex < 0) {
         problems.push_back(tw + ".from: no state named \"" + tr.from + "\" (or set fromAnyState)");
       }
-      if (!std::isfinite(tr.blend) || tr.blend < 0) problems.push_back(tw + ".blend: must be 0 or more seconds");
+      if (!std::isfinite(tr.blend) || tr.blend < 0)
+        problems.push_back(tw + ".blend: must be 0 or more seconds");
       if (tr.conditions.empty() && tr.exitTime < 0) {
         problems.push_back(tw + ": a transition without conditions needs an exitTime");
       }
@@ -72,7 +75,8 @@ std::vector<std::string> AnimationController::Validate() {
           problems.push_back(cw + ".parameter: no parameter named \"" + cond.parameter + "\"");
           continue;
         }
-        const AnimParameterKind kind = parameters[static_cast<std::size_t>(cond.parameterIndex)].kind;
+        const AnimParameterKind kind =
+            parameters[static_cast<std::size_t>(cond.parameterIndex)].kind;
         const bool fits = (cond.test == AnimTest::Set && kind == AnimParameterKind::Trigger) ||
                           ((cond.test == AnimTest::True || cond.test == AnimTest::False) &&
                            kind == AnimParameterKind::Bool) ||

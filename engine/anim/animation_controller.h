@@ -24,7 +24,9 @@ enum class AnimParameterKind { Trigger, Bool, Float };
 template <>
 struct EnumNames<AnimParameterKind> {
   static constexpr std::pair<AnimParameterKind, const char*> kEntries[] = {
-      {AnimParameterKind::Trigger, "Trigger"}, {AnimParameterKind::Bool, "Bool"}, {AnimParameterKind::Float, "Float"}};
+      {AnimParameterKind::Trigger, "Trigger"},
+      {AnimParameterKind::Bool, "Bool"},
+      {AnimParameterKind::Float, "Float"}};
 };
 
 struct AnimParameter {
@@ -61,16 +63,20 @@ struct AnimState {
         .Add("speed", &AnimState::speed)
         .Add("loop", &AnimState::loop);
   }
-  bool Loops() const { return loop == StateLoop::Loop || (loop == StateLoop::Clip && clip && clip->loop); }
+  bool Loops() const {
+    return loop == StateLoop::Loop || (loop == StateLoop::Clip && clip && clip->loop);
+  }
 };
 
 // Set: a trigger is set. True/False: a bool. Above/Below: a float against value.
 enum class AnimTest { Set, True, False, Above, Below };
 template <>
 struct EnumNames<AnimTest> {
-  static constexpr std::pair<AnimTest, const char*> kEntries[] = {
-      {AnimTest::Set, "Set"}, {AnimTest::True, "True"}, {AnimTest::False, "False"},
-      {AnimTest::Above, "Above"}, {AnimTest::Below, "Below"}};
+  static constexpr std::pair<AnimTest, const char*> kEntries[] = {{AnimTest::Set, "Set"},
+                                                                  {AnimTest::True, "True"},
+                                                                  {AnimTest::False, "False"},
+                                                                  {AnimTest::Above, "Above"},
+                                                                  {AnimTest::Below, "Below"}};
 };
 
 struct AnimCondition {
@@ -79,7 +85,9 @@ struct AnimCondition {
   float value = 0;
 
   static void DeclareFields(FieldList<AnimCondition>& f) {
-    f.Add("parameter", &AnimCondition::parameter).Add("test", &AnimCondition::test).Add("value", &AnimCondition::value);
+    f.Add("parameter", &AnimCondition::parameter)
+        .Add("test", &AnimCondition::test)
+        .Add("value", &AnimCondition::value);
   }
   int parameterIndex = -1;  // resolved by Validate
 };
@@ -90,8 +98,8 @@ struct AnimTransition {
   bool toSelf = false;        // an any-state transition may restart the state that plays
   std::string to;
   std::vector<AnimCondition> conditions;
-  float blend = 0.1f;    // seconds of cross-fade
-  float exitTime = -1;   // >= 0: also waits until the state has played this many clip lengths
+  float blend = 0.1f;   // seconds of cross-fade
+  float exitTime = -1;  // >= 0: also waits until the state has played this many clip lengths
 
   static void DeclareFields(FieldList<AnimTransition>& f) {
     f.Add("from", &AnimTransition::from)
@@ -132,7 +140,8 @@ class AnimationController {
   std::vector<AnimLayer> layers;
 
   static void DeclareFields(FieldList<AnimationController>& f) {
-    f.Add("parameters", &AnimationController::parameters).Add("layers", &AnimationController::layers);
+    f.Add("parameters", &AnimationController::parameters)
+        .Add("layers", &AnimationController::layers);
   }
 
   // Resolves names and checks the data (and every clip it uses). Returns one message per

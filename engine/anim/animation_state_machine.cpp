@@ -62,7 +62,7 @@ void AnimationStateMachine::Bind() {
     }
   }
   for (const AnimParameter& p : controller->parameters) {
-    values_.push_back(p.kind == AnimParameterKind::Float ? p.defaultFloat
+    values_.push_back(p.kind == AnimParameterKind::Float  ? p.defaultFloat
                       : p.kind == AnimParameterKind::Bool ? (p.defaultBool ? 1.0f : 0.0f)
                                                           : 0.0f);
   }
@@ -90,8 +90,8 @@ void AnimationStateMachine::Bind() {
       if (Transform* t = findBone(name)) {
         maskRoots.push_back(t);
       } else {
-        WarnOnce("Animation layer \"" + layer.name + "\" on \"" + Object().Name() + "\": no bone named \"" + name +
-                 "\" for its mask");
+        WarnOnce("Animation layer \"" + layer.name + "\" on \"" + Object().Name() +
+                 "\": no bone named \"" + name + "\" for its mask");
       }
     }
     // Slots: every bone a clip of this layer names, inside the mask.
@@ -102,8 +102,8 @@ void AnimationStateMachine::Bind() {
         if (std::find(slotNames.begin(), slotNames.end(), track.bone) != slotNames.end()) continue;
         Transform* bone = findBone(track.bone);
         if (!bone) {
-          WarnOnce("Animation of \"" + Object().Name() + "\": no bone named \"" + track.bone + "\" (state \"" +
-                   state.name + "\")");
+          WarnOnce("Animation of \"" + Object().Name() + "\": no bone named \"" + track.bone +
+                   "\" (state \"" + state.name + "\")");
           continue;
         }
         if (!InMask(*bone, maskRoots)) continue;
@@ -114,7 +114,8 @@ void AnimationStateMachine::Bind() {
     for (const AnimState& state : layer.states) {
       std::vector<int> tracks(slotNames.size(), -1);
       if (state.clip) {
-        for (std::size_t s = 0; s < slotNames.size(); ++s) tracks[s] = state.clip->FindTrack(slotNames[s]);
+        for (std::size_t s = 0; s < slotNames.size(); ++s)
+          tracks[s] = state.clip->FindTrack(slotNames[s]);
       }
       run.track.push_back(std::move(tracks));
     }
@@ -132,42 +133,49 @@ void AnimationStateMachine::Bind() {
 
 int AnimationStateMachine::Parameter(std::string_view name, AnimParameterKind kind) {
   if (!EnsureBound()) {
-    if (!controller) WarnOnce("Animation of \"" + Object().Name() + "\" has no controller (parameter \"" +
-                              std::string(name) + "\")");
+    if (!controller)
+      WarnOnce("Animation of \"" + Object().Name() + "\" has no controller (parameter \"" +
+               std::string(name) + "\")");
     return -1;
   }
   const int index = controller->FindParameter(name);
   if (index < 0) {
-    WarnOnce("Animation of \"" + Object().Name() + "\": no parameter named \"" + std::string(name) + "\"");
+    WarnOnce("Animation of \"" + Object().Name() + "\": no parameter named \"" + std::string(name) +
+             "\"");
     return -1;
   }
   if (controller->parameters[static_cast<std::size_t>(index)].kind != kind) {
-    WarnOnce("Animation of \"" + Object().Name() + "\": parameter \"" + std::string(name) + "\" is a " +
-             EnumName(controller->parameters[static_cast<std::size_t>(index)].kind) + ", not a " + EnumName(kind));
+    WarnOnce("Animation of \"" + Object().Name() + "\": parameter \"" + std::string(name) +
+             "\" is a " + EnumName(controller->parameters[static_cast<std::size_t>(index)].kind) +
+             ", not a " + EnumName(kind));
     return -1;
   }
   return index;
 }
 
 void AnimationStateMachine::SetTrigger(std::string_view name) {
-  if (int i = Parameter(name, AnimParameterKind::Trigger); i >= 0) values_[static_cast<std::size_t>(i)] = 1;
+  if (int i = Parameter(name, AnimParameterKind::Trigger); i >= 0)
+    values_[static_cast<std::size_t>(i)] = 1;
 }
 void AnimationStateMachine::ResetTrigger(std::string_view name) {
-  if (int i = Parameter(name, AnimParameterKind::Trigger); i >= 0) values_[static_cast<std::size_t>(i)] = 0;
+  if (int i = Parameter(name, AnimParameterKind::Trigger); i >= 0)
+    values_[static_cast<std::size_t>(i)] = 0;
 }
 bool AnimationStateMachine::IsTriggerSet(std::string_view name) {
   const int i = Parameter(name, AnimParameterKind::Trigger);
   return i >= 0 && values_[static_cast<std::size_t>(i)] != 0;
 }
 void AnimationStateMachine::SetBool(std::string_view name, bool value) {
-  if (int i = Parameter(name, AnimParameterKind::Bool); i >= 0) values_[static_cast<std::size_t>(i)] = value ? 1.0f : 0.0f;
+  if (int i = Parameter(name, AnimParameterKind::Bool); i >= 0)
+    values_[static_cast<std::size_t>(i)] = value ? 1.0f : 0.0f;
 }
 bool AnimationStateMachine::GetBool(std::string_view name) {
   const int i = Parameter(name, AnimParameterKind::Bool);
   return i >= 0 && values_[static_cast<std::size_t>(i)] != 0;
 }
 void AnimationStateMachine::SetFloat(std::string_view name, float value) {
-  if (int i = Parameter(name, AnimParameterKind::Float); i >= 0) values_[static_cast<std::size_t>(i)] = value;
+  if (int i = Parameter(name, AnimParameterKind::Float); i >= 0)
+    values_[static_cast<std::size_t>(i)] = value;
 }
 float AnimationStateMachine::GetFloat(std::string_view name) {
   const int i = Parameter(name, AnimParameterKind::Float);
@@ -186,19 +194,23 @@ bool AnimationStateMachine::Play(std::string_view state, float blend) {
     if (layers_[l].state != s) Enter(static_cast<int>(l), s, std::max(0.0f, blend));
     return true;
   }
-  WarnOnce("Animation of \"" + Object().Name() + "\": no state named \"" + std::string(state) + "\"");
+  WarnOnce("Animation of \"" + Object().Name() + "\": no state named \"" + std::string(state) +
+           "\"");
   return false;
 }
 
 std::string_view AnimationStateMachine::CurrentState(int layer) {
   if (!EnsureBound() || layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
-  return controller->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(layers_[static_cast<std::size_t>(layer)].state)].name;
+  return controller->layers[static_cast<std::size_t>(layer)]
+      .states[static_cast<std::size_t>(layers_[static_cast<std::size_t>(layer)].state)]
+      .name;
 }
 
 float AnimationStateMachine::NormalizedTime(int layer) {
   if (!EnsureBound() || layer < 0 || layer >= static_cast<int>(layers_.size())) return 0;
   const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
-  const AnimState& state = controller->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(run.state)];
+  const AnimState& state = controller->layers[static_cast<std::size_t>(layer)]
+                               .states[static_cast<std::size_t>(run.state)];
   const float length = state.clip ? state.clip->Length() : 0.0f;
   if (length <= 0) return run.time > 0 ? 1.0f : 0.0f;
   return static_cast<float>(run.time / length);
@@ -234,10 +246,18 @@ void AnimationStateMachine::TryTransitions(int layerIndex) {
         const float v = values_[static_cast<std::size_t>(c.parameterIndex)];
         switch (c.test) {
           case AnimTest::Set:
-          case AnimTest::True: holds = v != 0; break;
-          case AnimTest::False: holds = v == 0; break;
-          case AnimTest::Above: holds = v > c.value; break;
-          case AnimTest::Below: holds = v < c.value; break;
+          case AnimTest::True:
+            holds = v != 0;
+            break;
+          case AnimTest::False:
+            holds = v == 0;
+            break;
+          case AnimTest::Above:
+            holds = v > c.value;
+            break;
+          case AnimTest::Below:
+            holds = v < c.value;
+            break;
         }
         if (!holds) break;
       }
@@ -253,7 +273,8 @@ void AnimationStateMachine::TryTransitions(int layerIndex) {
 
 void AnimationStateMachine::AdvanceLayer(int layerIndex, double dt) {
   LayerRun& run = layers_[static_cast<std::size_t>(layerIndex)];
-  const AnimState& state = controller->layers[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(run.state)];
+  const AnimState& state = controller->layers[static_cast<std::size_t>(layerIndex)]
+                               .states[static_cast<std::size_t>(run.state)];
   run.blendElapsed = static_cast<float>(std::min<double>(run.blendLength, run.blendElapsed + dt));
   const double from = run.time;
   const double to = from + dt * state.speed;
@@ -292,7 +313,8 @@ void AnimationStateMachine::ComposeAndWrite() {
       Quat rotation = c.rotation;
       Vec3 position = c.position;
       if (tracks[s] >= 0) {
-        const BoneSample sample = state.clip->Sample(state.clip->tracks[static_cast<std::size_t>(tracks[s])], localTime);
+        const BoneSample sample =
+            state.clip->Sample(state.clip->tracks[static_cast<std::size_t>(tracks[s])], localTime);
         if (sample.hasRotation) rotation = sample.rotation;
         if (sample.hasOffset) position = c.restPosition + sample.offset * offsetScale;
       }
@@ -312,7 +334,8 @@ void AnimationStateMachine::ComposeAndWrite() {
     }
   }
   for (Channel& c : channels_) {
-    if (SceneObject* bone = c.bone.Get()) bone->GetTransform().SetLocalPose(c.position, glm::normalize(c.rotation));
+    if (SceneObject* bone = c.bone.Get())
+      bone->GetTransform().SetLocalPose(c.position, glm::normalize(c.rotation));
   }
 }
 
@@ -321,7 +344,8 @@ void AnimationStateMachine::Dispatch() {
   // Receivers may change this object (add, remove or destroy components): walk a snapshot.
   std::vector<Ref<Component>> receivers;
   for (const auto& c : Object().Components()) {
-    if (dynamic_cast<AnimationEventReceiver*>(c.get()) && !c->IsDestroyed()) receivers.emplace_back(c.get());
+    if (dynamic_cast<AnimationEventReceiver*>(c.get()) && !c->IsDestroyed())
+      receivers.emplace_back(c.get());
   }
   const std::vector<FiredEvent> fired = std::move(fired_);
   fired_.clear();
@@ -334,7 +358,8 @@ void AnimationStateMachine::Dispatch() {
       answered |= dynamic_cast<AnimationEventReceiver*>(c)->OnAnimationEvent(*e.operation);
     }
     if (!answered) {
-      WarnOnce("Animation event \"" + *e.operation + "\" on \"" + Object().Name() + "\" has no receiver");
+      WarnOnce("Animation event \"" + *e.operation + "\" on \"" + Object().Name() +
+               "\" has no receiver");
     }
   }
 }
@@ -350,6 +375,8 @@ void AnimationStateMachine::Advance(float dt) {
   Dispatch();
 }
 
-void AnimationStateMachine::Update() { Advance(GetWorld().Time().DeltaTime()); }
+void AnimationStateMachine::Update() {
+  Advance(GetWorld().Time().DeltaTime());
+}
 
 }  // namespace ql

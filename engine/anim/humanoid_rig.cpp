@@ -1,6 +1,7 @@
 #include "engine/anim/humanoid_rig.h"
 
 #include "engine/anim/animation_state_machine.h"
+#include "engine/render/segmented_renderer.h"
 
 namespace ql {
 namespace {
@@ -37,6 +38,9 @@ constexpr BoneSpec kBones[kHumanoidBoneCount] = {
     {"mixamorig:RightFoot", B::RightLeg, {0, -4.1f, 0}},
 };
 
+enum class RigShapeKind { Box, Capsule, Sphere };
+
+// Box: full extents; Capsule: diameter, full height along Y; Sphere: diameter.
 struct ShapeSpec {
   B bone;
   RigShapeKind kind;
@@ -86,7 +90,7 @@ bool HumanoidRig::Find(SceneObject& root, HumanoidRig& out) {
     if (!t) return false;
     out.bones[static_cast<std::size_t>(i)] = &t->Object();
   }
-  if (RigSkin* skin = root.GetInChildren<RigSkin>(true)) out.skin = &skin->Object();
+  if (auto* skin = root.GetInChildren<SegmentedRenderer>(true)) out.skin = &skin->Object();
   return true;
 }
 
@@ -103,16 +107,32 @@ HumanoidRig BuildHumanoidRig(SceneObject& root, const HumanoidRigOptions& option
     rig.bones[static_cast<std::size_t>(i)] = &bone;
   }
   if (options.shapes) {
-    for (const ShapeSpec& spec : kShapes) {
-      RigShape& shape = rig.Bone(spec.bone)->AddComponent<RigShape>();
-      shape.kind = spec.kind;
-      shape.size = spec.size * scale * Vec3(options.bulk, 1, options.bulk);
-      shape.offset = spec.offset * scale;
-      shape.slot = spec.slot;
-    }
     SceneObject& skinObject = world.CreateObject(options.skinObjectName, &root);
-    RigSkin& skin = skinObject.AddComponent<RigSkin>();
-    skin.hips = rig.Bone(B::Hips);
+    auto& renderer = skinObject.AddComponent<SegmentedRenderer>();
+    for (SceneObject* bone : rig.bones) renderer.AddBone(*bone);
+    renderer.SetSharedMaterials(options.materials);
+    for (const ShapeSpec& spec : kShapes) {
+      const Vec3 size = spec.size * scale * Vec3(options.bulk, 1, options.bulk);
+      BodyPart part;
+      part.bone = static_cast<int>(spec.bone);
+      part.position = spec.offset * scale;
+      part.slot = spec.slot;
+      switch (spec.kind) {
+        case RigShapeKind::Box:
+          part.shape = MeshShape::Box;
+          part.scale = size;
+          break;
+        case RigShapeKind::Capsule:  // the unit capsule is 2 high and 1 across
+          part.shape = MeshShape::Capsule;
+          part.scale = Vec3(size.x, size.y * 0.5f, size.z);
+          break;
+        case RigShapeKind::Sphere:
+          part.shape = MeshShape::Sphere;
+          part.scale = size;
+          break;
+      }
+      renderer.AddPart(part);
+    }
     rig.skin = &skinObject;
   }
   return rig;
@@ -125,6 +145,7 @@ void HumanoidBody::Awake() {
     options.bulk = bulk;
     options.shapes = shapes;
     options.skinObjectName = skinObjectName;
+    options.materials = materials;
     BuildHumanoidRig(Object(), options);
   }
   if (auto* machine = Object().Get<AnimationStateMachine>()) machine->offsetScale = height / 18.0f;

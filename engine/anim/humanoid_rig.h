@@ -6,27 +6,44 @@
 // Guarantees: bones have identity rest rotations, so a clip's Euler keys are the bone's
 // whole local rotation; Left bones lie on -X (the character faces +Z, Y up); the feet touch
 // the root's origin; every bone is found by name (Transform::FindDeep) under the root.
-// Shapes are recorded as RigShape components on the bones and drawn by the renderer with
-// the materials of the RigSkin's slots (0 skin, 1 top, 2 bottom), so swapping a slot's
-// material recolours that part group of the whole body.
+// The shapes are the parts of a SegmentedRenderer on the skin object (named as the bot
+// templates expect, "man-swimsuit"), with material slots 0 skin, 1 top, 2 bottom: swapping
+// a slot's material recolours that part group of the whole body.
 // Does not: skin a mesh, or build physics (the puppet layer builds the ragdoll from the rig).
-// Cost: building creates 20 objects and up to 17 shape components; nothing per frame.
+// Cost: building creates 21 objects and one renderer of 18 parts; nothing per frame.
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/material.h"
 
 namespace ql {
 
 enum class HumanoidBone {
-  Hips, Spine, Spine1, Spine2, Neck, Head,
-  LeftShoulder, LeftArm, LeftForeArm, LeftHand,
-  RightShoulder, RightArm, RightForeArm, RightHand,
-  LeftUpLeg, LeftLeg, LeftFoot,
-  RightUpLeg, RightLeg, RightFoot,
+  Hips,
+  Spine,
+  Spine1,
+  Spine2,
+  Neck,
+  Head,
+  LeftShoulder,
+  LeftArm,
+  LeftForeArm,
+  LeftHand,
+  RightShoulder,
+  RightArm,
+  RightForeArm,
+  RightHand,
+  LeftUpLeg,
+  LeftLeg,
+  LeftFoot,
+  RightUpLeg,
+  RightLeg,
+  RightFoot,
   Count
 };
 inline constexpr int kHumanoidBoneCount = static_cast<int>(HumanoidBone::Count);
@@ -37,42 +54,6 @@ const char* HumanoidBoneName(HumanoidBone bone);
 // Parent bone, or Count for the hips.
 HumanoidBone HumanoidBoneParent(HumanoidBone bone);
 
-enum class RigShapeKind { Box, Capsule, Sphere };
-template <>
-struct EnumNames<RigShapeKind> {
-  static constexpr std::pair<RigShapeKind, const char*> kEntries[] = {
-      {RigShapeKind::Box, "Box"}, {RigShapeKind::Capsule, "Capsule"}, {RigShapeKind::Sphere, "Sphere"}};
-};
-
-// A solid drawn on a bone. Box: full extents; Capsule: diameter size.x, full height size.y
-// along the bone's Y; Sphere: diameter size.x. Offset and rotation place it in bone space.
-class RigShape : public Component {
- public:
-  RigShapeKind kind = RigShapeKind::Box;
-  Vec3 size{1};
-  Vec3 offset{0};
-  Quat rotation{1, 0, 0, 0};
-  int slot = 0;  // material slot of the RigSkin
-
-  static void DeclareFields(FieldList<RigShape>& f) {
-    f.Add("kind", &RigShape::kind)
-        .Add("size", &RigShape::size)
-        .Add("offset", &RigShape::offset)
-        .Add("rotation", &RigShape::rotation)
-        .Add("slot", &RigShape::slot);
-  }
-};
-
-// The character's "mesh": which part group each material slot stands for, and the bones
-// whose shapes make the body. The renderer gives it one material per slot.
-class RigSkin : public Component {
- public:
-  std::vector<std::string> slots{"skin", "top", "bottom"};
-  Ref<SceneObject> hips;
-
-  static void DeclareFields(FieldList<RigSkin>& f) { f.Add("slots", &RigSkin::slots).Add("hips", &RigSkin::hips); }
-};
-
 inline constexpr int kSkinSlot = 0, kTopSlot = 1, kBottomSlot = 2;
 
 struct HumanoidRigOptions {
@@ -80,12 +61,14 @@ struct HumanoidRigOptions {
   float bulk = 1;  // widens the shapes (a hulk), not the skeleton
   bool shapes = true;
   std::string skinObjectName = "man-swimsuit";
+  // One per slot (skin, top, bottom); a slot left empty draws nothing.
+  std::vector<std::shared_ptr<Material>> materials;
 };
 
 // Bones of a built rig; pointers are valid while the rig's objects live.
 struct HumanoidRig {
   SceneObject* root = nullptr;
-  SceneObject* skin = nullptr;
+  SceneObject* skin = nullptr;  // carries the SegmentedRenderer
   std::array<SceneObject*, kHumanoidBoneCount> bones{};
   SceneObject* Bone(HumanoidBone b) const { return bones[static_cast<std::size_t>(b)]; }
   // Finds an existing rig under root (bones by name); false when a bone is missing.
@@ -105,12 +88,14 @@ class HumanoidBody : public Component {
   float bulk = 1;
   bool shapes = true;
   std::string skinObjectName = "man-swimsuit";
+  std::vector<std::shared_ptr<Material>> materials;
 
   static void DeclareFields(FieldList<HumanoidBody>& f) {
     f.Add("height", &HumanoidBody::height)
         .Add("bulk", &HumanoidBody::bulk)
         .Add("shapes", &HumanoidBody::shapes)
-        .Add("skinObjectName", &HumanoidBody::skinObjectName);
+        .Add("skinObjectName", &HumanoidBody::skinObjectName)
+        .Add("materials", &HumanoidBody::materials);
   }
   void Awake() override;
 };

@@ -16,7 +16,8 @@ AnimationClip Clip(bool loop, KeyInterpolation interpolation, float length = 0) 
   clip.interpolation = interpolation;
   clip.length = length;
   // Pitch 0 at 0, 40 at 1, -20 at 2; offsets rise by one unit.
-  clip.tracks.push_back({"Bone", {{0, 0, 0, 0}, {1, 40, 0, 0}, {2, -20, 0, 0}}, {{0, 0, 0, 0}, {2, 0, 2, 0}}});
+  clip.tracks.push_back(
+      {"Bone", {{0, 0, 0, 0}, {1, 40, 0, 0}, {2, -20, 0, 0}}, {{0, 0, 0, 0}, {2, 0, 2, 0}}});
   EXPECT_TRUE(clip.Validate().empty());
   return clip;
 }
@@ -61,18 +62,34 @@ TEST(AnimationClip, ValidationNamesTheFaultyField) {
     const char* message;
   };
   const Case cases[] = {
-      {"keys out of order", [](AnimationClip& c) { c.tracks[0].rotations = {{1, 0, 0, 0}, {0.5f, 0, 0, 0}}; },
+      {"keys out of order",
+       [](AnimationClip& c) {
+         c.tracks[0].rotations = {{1, 0, 0, 0}, {0.5f, 0, 0, 0}};
+       },
        "tracks[0].rotations[1]: key times must increase"},
-      {"negative time", [](AnimationClip& c) { c.tracks[0].offsets = {{-1, 0, 0, 0}}; },
+      {"negative time",
+       [](AnimationClip& c) {
+         c.tracks[0].offsets = {{-1, 0, 0, 0}};
+       },
        "tracks[0].offsets[0]: key time"},
-      {"empty track", [](AnimationClip& c) { c.tracks.push_back({"Other", {}, {}}); },
+      {"empty track",
+       [](AnimationClip& c) {
+         c.tracks.push_back({"Other", {}, {}});
+       },
        "tracks[1]: the track of bone \"Other\" has no keys"},
       {"two tracks for one bone", [](AnimationClip& c) { c.tracks.push_back(c.tracks[0]); },
        "tracks[1]: bone \"Bone\" already has a track"},
-      {"length shorter than keys", [](AnimationClip& c) { c.length = 1; }, "length: 1.000000 is shorter"},
-      {"event outside the clip", [](AnimationClip& c) { c.events.push_back({5, "Shoot"}); },
+      {"length shorter than keys", [](AnimationClip& c) { c.length = 1; },
+       "length: 1.000000 is shorter"},
+      {"event outside the clip",
+       [](AnimationClip& c) {
+         c.events.push_back({5, "Shoot"});
+       },
        "events[0].time: must lie within the clip"},
-      {"event without operation", [](AnimationClip& c) { c.events.push_back({0.5f, ""}); },
+      {"event without operation",
+       [](AnimationClip& c) {
+         c.events.push_back({0.5f, ""});
+       },
        "events[0].operation: is empty"},
   };
   for (const Case& c : cases) {

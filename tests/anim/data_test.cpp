@@ -63,9 +63,15 @@ struct Names {
 
 TEST_F(ShippedData, ControllersHoldEveryNameTheGameUses) {
   const Names table[] = {
-      {"bot", {"Idle", "Walk", "WalkWithoutProps", "WalkBack", "Crouch", "Shoot", "HoldHostage", "Attack"}, {}, {}},
+      {"bot",
+       {"Idle", "Walk", "WalkWithoutProps", "WalkBack", "Crouch", "Shoot", "HoldHostage", "Attack"},
+       {},
+       {}},
       {"hostage", {"Tied", "Scared", "Free"}, {}, {"Tied"}},
-      {"archer", {"Load", "Release", "Run", "Pause", "ToPause"}, {"isRunning", "isPunching_Left"}, {}},
+      {"archer",
+       {"Load", "Release", "Run", "Pause", "ToPause"},
+       {"isRunning", "isPunching_Left"},
+       {}},
       {"archer_bools", {"Load", "Release"}, {"isRunning", "isPunching_Left"}, {}},
       {"bow", {"Load", "Release"}, {}, {}},
       {"camp_fire", {}, {}, {"FireOn", "Idle"}},
@@ -111,7 +117,8 @@ TEST_F(ShippedData, EveryHumanoidStateBindsAndKeepsJointsTheRightWayRound) {
             EXPECT_LE(c.Pitch(elbow), 1.0f);  // an elbow only folds forwards
             EXPECT_GE(c.Pitch(elbow), -160.0f);
           }
-          const float feet = std::min(c.At(HumanoidBone::LeftFoot).y, c.At(HumanoidBone::RightFoot).y);
+          const float feet =
+              std::min(c.At(HumanoidBone::LeftFoot).y, c.At(HumanoidBone::RightFoot).y);
           EXPECT_GT(feet, -0.5f);  // no foot sinks into the ground
         }
       }
@@ -141,22 +148,23 @@ TEST_F(ShippedData, BotPosesReadAsWhatTheyAre) {
     int opposed = 0, frames = 0;
     for (int i = 0; i < 60; ++i, ++frames) {
       c.anim->Advance(1.0f / 60);
-      const float l = c.At(B::LeftFoot).z - c.At(B::Hips).z, r = c.At(B::RightFoot).z - c.At(B::Hips).z;
+      const float l = c.At(B::LeftFoot).z - c.At(B::Hips).z,
+                  r = c.At(B::RightFoot).z - c.At(B::Hips).z;
       const float la = c.At(B::LeftHand).z - c.At(B::Hips).z;
       if ((l > 0.5f && r < -0.5f && la < l) || (l < -0.5f && r > 0.5f && la > l)) ++opposed;
     }
     EXPECT_GT(opposed, frames / 2);
   }
   PoseAfter(c, "WalkBack", 0.5f);
-  EXPECT_LT(c.At(B::Head).z, c.At(B::Hips).z);        // leaning back
-  EXPECT_GT(c.At(B::LeftHand).z, c.At(B::Hips).z);    // arms thrown forward
+  EXPECT_LT(c.At(B::Head).z, c.At(B::Hips).z);      // leaning back
+  EXPECT_GT(c.At(B::LeftHand).z, c.At(B::Hips).z);  // arms thrown forward
   PoseAfter(c, "Crouch", 0.5f);
-  EXPECT_LT(c.At(B::Hips).y, standingHips - 3);       // sitting low on the bike
+  EXPECT_LT(c.At(B::Hips).y, standingHips - 3);           // sitting low on the bike
   EXPECT_GT(c.At(B::LeftHand).z, c.At(B::Spine2).z + 3);  // hands on the handlebars
   PoseAfter(c, "Shoot", 0.2f);
   EXPECT_GT(c.At(B::RightHand).z, c.At(B::Spine2).z + 4);  // gun held out in front
   PoseAfter(c, "HoldHostage", 0.5f);
-  EXPECT_GT(c.At(B::RightHand).y, c.At(B::Head).y);   // the free fist raised
+  EXPECT_GT(c.At(B::RightHand).y, c.At(B::Head).y);     // the free fist raised
   EXPECT_GT(c.At(B::LeftHand).z, c.At(B::Hips).z + 2);  // the other hand holds in front
 }
 
@@ -164,7 +172,10 @@ TEST_F(ShippedData, ShootAnimationFiresOncePerCycle) {
   Character c = Humanoid("bot");
   auto& counter = c.root->AddComponent<Counter>();
   c.anim->SetTrigger("Shoot");
-  const float length = c.anim->controller->layers[0].states[static_cast<std::size_t>(c.anim->controller->layers[0].FindState("Shoot"))].clip->Length();
+  const float length =
+      c.anim->controller->layers[0]
+          .states[static_cast<std::size_t>(c.anim->controller->layers[0].FindState("Shoot"))]
+          .clip->Length();
   for (int i = 0; i < 300; ++i) c.anim->Advance(length * 3 / 300);
   EXPECT_EQ(counter.shots, 3);
 }
@@ -189,11 +200,11 @@ TEST_F(ShippedData, HostageAndArcherPosesReadAsWhatTheyAre) {
   const Vec3 bowHand = a.At(B::LeftHand), drawHand = a.At(B::RightHand);
   EXPECT_GT(bowHand.z, a.At(B::Spine2).z + 4.5f);  // the bow arm held out at the target
   EXPECT_LT(drawHand.z, bowHand.z - 3.5f);         // the string drawn back toward the face
-  EXPECT_NEAR(drawHand.y, bowHand.y, 2.5f);      // at the height of the arrow
+  EXPECT_NEAR(drawHand.y, bowHand.y, 2.5f);        // at the height of the arrow
   a.anim->SetTrigger("Run");
   for (int i = 0; i < 30; ++i) a.anim->Advance(0.02f);
   EXPECT_EQ(a.anim->CurrentState(0), "Run");
-  EXPECT_EQ(a.anim->CurrentState(1), "Load");    // running keeps the bow drawn
+  EXPECT_EQ(a.anim->CurrentState(1), "Load");  // running keeps the bow drawn
 }
 
 TEST_F(ShippedData, BowAndCampFireMoveTheirParts) {
@@ -206,7 +217,8 @@ TEST_F(ShippedData, BowAndCampFireMoveTheirParts) {
   bowAnim.SetTrigger("Load");
   for (int i = 0; i < 20; ++i) bowAnim.Advance(0.02f);
   EXPECT_LT(string.GetTransform().LocalPosition().z, -2);  // string pulled back
-  EXPECT_GT(upper.GetTransform().LocalEulerAngles().x, 180);  // upper limb bent back (negative pitch)
+  EXPECT_GT(upper.GetTransform().LocalEulerAngles().x,
+            180);  // upper limb bent back (negative pitch)
   bowAnim.SetSpeed(10);
   bowAnim.SetTrigger("Release");
   for (int i = 0; i < 10; ++i) bowAnim.Advance(0.02f);

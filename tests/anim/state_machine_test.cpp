@@ -16,7 +16,9 @@ class Machine : public AnimFixture {
 
   void SetUp() override {
     AnimFixture::SetUp();
-    Write("clips/still.json", R"({"asset": "AnimationClip", "tracks": [{"bone": "Arm", "rotations": [[0, 0, 0, 0]]}]})");
+    Write(
+        "clips/still.json",
+        R"({"asset": "AnimationClip", "tracks": [{"bone": "Arm", "rotations": [[0, 0, 0, 0]]}]})");
     Write("clips/swing.json", R"({"asset": "AnimationClip", "length": 1,
         "tracks": [{"bone": "Arm", "rotations": [[0, 0, 0, 0], [0.5, 90, 0, 0]]}],
         "events": [{"time": 0.25, "operation": "Step"}]})");
@@ -266,7 +268,8 @@ TEST_F(Machine, ControllerThatFailsValidationNeverPlays) {
       "layers[0].states[0].speed: must be 0 or more",
       "layers[0].defaultState: no state named \"Nowhere\"",
       "layers[0].transitions[0].to: no state named \"B\"",
-      "layers[0].transitions[0].conditions[0].test: \"True\" does not apply to the Trigger parameter \"Go\"",
+      "layers[0].transitions[0].conditions[0].test: \"True\" does not apply to the Trigger "
+      "parameter \"Go\"",
       "layers[0].transitions[1].from: no state named \"Z\"",
       "layers[0].transitions[1].conditions[0].parameter: no parameter named \"Missing\"",
       "layers[0].transitions[2]: a transition without conditions needs an exitTime",
@@ -280,7 +283,8 @@ TEST_F(Machine, ControllerThatFailsValidationNeverPlays) {
   other.SetController(broken);
   EXPECT_FALSE(other.Play("A"));
   other.Advance(0.1f);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Animation controller of \"Other\": layers[0].defaultState"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Animation controller of \"Other\": layers[0].defaultState"));
 }
 
 TEST_F(Machine, UpperLayerOverridesOnlyTheBonesOfItsMask) {
