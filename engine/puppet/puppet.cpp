@@ -147,6 +147,7 @@ void Puppet::Rebind() {
         part.body = body;
         part.joint = o.Get<HingeJoint>();
         if (const Collider* shape = o.Get<Collider>()) part.centre = shape->Centre();
+        part.limited = PuppetJointLimits(o.Name(), part.minTurn, part.maxTurn);
         part.parent = parent;
         parts_.push_back(part);
         self = static_cast<int>(parts_.size() - 1);
@@ -189,6 +190,8 @@ void Puppet::Rebind() {
   }
   jointsToCheck_ = true;
   velocity_.assign(parts_.size(), Vec3(0));
+  position_.assign(parts_.size(), Vec3(0));
+  rotation_.assign(parts_.size(), Quat(1, 0, 0, 0));
   spin_.assign(parts_.size(), Vec3(0));
   applied_ = mode;
   if (parts_.empty()) return;
@@ -347,6 +350,13 @@ void Puppet::Pull(float step) {
   const float muscle = 1 - std::exp(-std::max(0.0f, muscleSpring) * tone * step * 0.2f);
 
   const std::size_t n = parts_.size();
+  // Each body's pose is read once per step: the pulls below only change velocities.
+  for (std::size_t i = 0; i < n; ++i) {
+    RigidBody* body = parts_[i].body.Get();
+    if (!body) continue;
+    position_[i] = body->Position();
+    rotation_[i] = body->Rotation();
+  }
   for (std::size_t i = 0; i < n; ++i) {
     RigidBody* body = parts_[i].body.Get();
     if (!body || body->IsKinematic() || !body->IsLive()) continue;
@@ -354,11 +364,10 @@ void Puppet::Pull(float step) {
     spin_[i] = body->AngularVelocity();
     if (pin <= 0 || parts_[i].bone < 0 || !haveAnimatedPose_) continue;
     const Vec3 wanted =
-        ClampLength((parts_[i].targetPosition - body->Position()) / step, kMaxPullSpeed);
+        ClampLength((parts_[i].targetPosition - position_[i]) / step, kMaxPullSpeed);
     velocity_[i] += (wanted - velocity_[i]) * pin;
     const Vec3 turn = ClampLength(
-        RotationVector(parts_[i].targetRotation * glm::inverse(body->Rotation())) / step,
-        kMaxPullSpin);
+        RotationVector(parts_[i].targetRotation * glm::inverse(rotation_[i])) / step, kMaxPullSpin);
     spin_[i] += (turn - spin_[i]) * pin;
   }
   if (muscle > 0 && haveAnimatedPose_) {
@@ -372,9 +381,9 @@ void Puppet::Pull(float step) {
       const bool parentMoves = !pb->IsKinematic() && pb->IsLive();
       // The child's rotation the animation wants, given where the parent is now.
       const Quat wantedLocal = glm::inverse(parent.targetRotation) * child.targetRotation;
-      const Quat wanted = pb->Rotation() * wantedLocal;
+      const Quat wanted = rotation_[static_cast<std::size_t>(child.parent)] * wantedLocal;
       const Vec3 error =
-          ClampLength(RotationVector(wanted * glm::inverse(cb->Rotation())) / step, kMaxPullSpin);
+          ClampLength(RotationVector(wanted * glm::inverse(rotation_[i])) / step, kMaxPullSpin);
       const std::size_t j = static_cast<std::size_t>(child.parent);
       const Vec3 relative = spin_[i] - (parentMoves ? spin_[j] : Vec3(0));
       const Vec3 change = (error - relative) * muscle;
@@ -407,9 +416,9 @@ void Puppet::ShareJointVelocities() {
       RigidBody* pb = parts_[j].body.Get();
       if (!cb || !pb || cb->IsKinematic() || !cb->IsLive() || !pb->IsLive()) continue;
       const bool parentMoves = !pb->IsKinematic();
-      const Vec3 anchor = cb->Position();
-      const Vec3 childCentre = anchor + cb->Rotation() * child.centre;
-      const Vec3 parentCentre = pb->Position() + pb->Rotation() * parts_[j].centre;
+      const Vec3 anchor = position_[i];
+      const Vec3 childCentre = anchor + rotation_[i] * child.centre;
+      const Vec3 parentCentre = position_[j] + rotation_[j] * parts_[j].centre;
       const Vec3 atChild = velocity_[i] + glm::cross(spin_[i], anchor - childCentre);
       const Vec3 atParent =
           parentMoves ? velocity_[j] + glm::cross(spin_[j], anchor - parentCentre) : Vec3(0);
@@ -432,11 +441,11 @@ void Puppet::KeepJointsWithinLimits(float step) {
     RigidBody* cb = child.body.Get();
     RigidBody* pb = parts_[j].body.Get();
     if (!cb || !pb || cb->IsKinematic() || !cb->IsLive() || !pb->IsLive()) continue;
-    float lo, hi;
-    if (!PuppetJointLimits(child.object->Name(), lo, hi)) continue;
+    if (!child.limited) continue;
+    const float lo = child.minTurn, hi = child.maxTurn;
     const bool parentMoves = !pb->IsKinematic();
-    const Quat parentRotation = pb->Rotation();
-    const float turn = HingeTurn(parentRotation, cb->Rotation());
+    const Quat parentRotation = rotation_[j];
+    const float turn = HingeTurn(parentRotation, rotation_[i]);
     const Vec3 axis = parentRotation * kRight;
     const float rate = glm::dot(spin_[i] - (parentMoves ? spin_[j] : Vec3(0)), axis);
     const float coming = turn + glm::degrees(rate * step);

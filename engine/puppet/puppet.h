@@ -85,9 +85,11 @@ class Puppet : public Component {
     Ref<SceneObject> object;
     Ref<RigidBody> body;
     Ref<HingeJoint> joint;
-    int parent = -1;  // index into the parts
-    int bone = -1;    // index into the rig bones
-    Vec3 centre{0};   // of its collider, in its own frame (about its centre of mass)
+    int parent = -1;       // index into the parts
+    int bone = -1;         // index into the rig bones
+    Vec3 centre{0};        // of its collider, in its own frame (about its centre of mass)
+    bool limited = false;  // its hinge's range, in degrees of turn from rest
+    float minTurn = 0, maxTurn = 0;
     Vec3 targetPosition{0};
     Quat targetRotation{1, 0, 0, 0};
   };
@@ -132,7 +134,8 @@ class Puppet : public Component {
   float AliveFactor() const;
 
   // Per-step scratch, kept to avoid allocating every step.
-  std::vector<Vec3> velocity_, spin_;
+  std::vector<Vec3> velocity_, spin_, position_;
+  std::vector<Quat> rotation_;
 
   std::vector<Part> parts_;
   std::vector<Bone> bones_;
