@@ -18,6 +18,7 @@ long RunHeadless(World& world, const HeadlessOptions& options) {
     world.Step(options.frameDelta);
     ++frame;
     simulated += options.frameDelta;
+    if (options.afterFrame && !options.afterFrame(simulated)) break;
     if (options.speed > 0) {
       const auto due = start + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(simulated / options.speed));

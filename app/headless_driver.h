@@ -3,6 +3,8 @@
 // sound device.
 #pragma once
 
+#include <functional>
+
 namespace ql {
 class World;
 
@@ -11,6 +13,8 @@ struct HeadlessOptions {
   double seconds = -1;  // simulated real seconds; < 0: no time limit
   double speed = 0;     // times real time; 0 = as fast as possible
   float frameDelta = 1.0f / 60.0f;
+  // After every frame with the simulated seconds so far; returning false ends the run.
+  std::function<bool(double seconds)> afterFrame;
 };
 
 // Runs until a limit is reached; returns the number of frames run.

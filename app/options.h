@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ql {
 
@@ -15,6 +16,19 @@ struct ProgramOptions {
   std::string dataDir;
   std::string tracePath;
   bool validateData = false;
+  bool dumpLevel = false;
+  bool autoplay = false;
+  std::optional<int> level;
+  std::string lang;
+  std::string tapsPath;
+  std::vector<std::string> screenshots;  // FILE[@seconds]
+  bool report = false;
+  // Publisher services (simulated)
+  std::string cohort;
+  bool noAds = false;
+  bool rewardedUnavailable = false;
+  bool rewardedSkipped = false;
+  bool gdpr = false;
 };
 
 // Parses argv; on bad options prints the usage and returns the exit code to stop with.

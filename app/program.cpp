@@ -1,8 +1,14 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "app/analytics_report.h"
+#include "app/autoplayer.h"
+#include "app/engine_services.h"
+#include "app/level_dump.h"
 #include "app/headless_driver.h"
 #include "app/register_types.h"
 #include "app/trace_file.h"
@@ -11,6 +17,10 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/prefs/preferences_service.h"
+#include "engine/input/tap_script.h"
+#include "engine/render/snapshot.h"
+#include "game/flow/game_controller.h"
+#include "game/runtime/kestrel_sdk.h"
 
 #ifndef QL_SOURCE_DATA_DIR
 #define QL_SOURCE_DATA_DIR ""
@@ -40,6 +50,13 @@ fs::path FindDataDir(const std::string& option) {
 
 int RunProgram(const ProgramOptions& options) {
   RegisterAllTypes();
+  const fs::path profileDir = options.profileDir.empty() ? PreferencesStore::DefaultProfileDir()
+                                                         : fs::path(options.profileDir);
+  const fs::path analyticsLog = profileDir / "analytics.jsonl";
+  if (options.report) {
+    std::printf("%s", AnalyticsReport(analyticsLog).c_str());
+    return 0;
+  }
   const fs::path dataDir = FindDataDir(options.dataDir);
   std::error_code ec;
   if (dataDir.empty() || !fs::is_directory(dataDir, ec)) {
@@ -77,14 +94,36 @@ int RunProgram(const ProgramOptions& options) {
     return 1;
   }
 
-  const fs::path profileDir = options.profileDir.empty() ? PreferencesStore::DefaultProfileDir()
-                                                         : fs::path(options.profileDir);
-  PreferencesStore& prefs =
-      world.AddService(std::make_unique<PreferencesService>(profileDir)).Store();
+  PreferencesStore& prefs = world.AddService(std::make_unique<PreferencesService>(profileDir)).Store();
   prefs.SetListener([](const PreferenceWrite& write) {
-    Trace::Record("prefs",
-                  {{"op", PreferenceOpName(write.op)}, {"key", write.key}, {"value", write.value}});
+    Trace::Record("prefs", {{"op", PreferenceOpName(write.op)}, {"key", write.key}, {"value", write.value}});
   });
+  if (options.level) {
+    prefs.SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, *options.level);
+    prefs.Save();
+  }
+
+  PublisherSettings publisher;
+  publisher.cohort = options.cohort;
+  publisher.adsEnabled = !options.noAds;
+  publisher.rewardedAvailable = !options.rewardedUnavailable;
+  publisher.rewardedWatched = !options.rewardedSkipped;
+  publisher.gdprApplies = options.gdpr;
+  publisher.analyticsLog = analyticsLog;
+  KestrelSdk::SetServices(std::make_shared<SimulatedPublisher>(publisher));
+
+  const bool windowed = !options.headless && !options.dumpLevel;
+  Services services = InstallServices(world, dataDir, windowed, options.lang);
+  if (!options.tapsPath.empty()) {
+    std::string error;
+    auto taps = TapScript::Load(options.tapsPath, error);
+    if (!taps) {
+      std::fprintf(stderr, "quiverline: %s\n", error.c_str());
+      return 2;
+    }
+    services.input->PlayTaps(std::move(*taps));
+  }
+  if (options.autoplay) world.AddService(std::make_unique<AutoPlayer>(world));
 
   world.SetSceneBuilder([&](World&, int index) {
     if (index < 0 || index >= static_cast<int>(scenes->scenes.size())) {
@@ -94,28 +133,102 @@ int RunProgram(const ProgramOptions& options) {
     const std::string& path = scenes->scenes[static_cast<std::size_t>(index)];
     if (!library.BuildScene(path)) Log::Error("The scene {} could not be built", path);
     Trace::Record("scene_load", {{"index", index}, {"path", path}});
-    if (options.headless)
-      std::printf("frame %llu: scene %d loaded (%s)\n",
-                  static_cast<unsigned long long>(world.Time().FrameCount()), index, path.c_str());
+    if (options.headless) {
+      std::printf("frame %llu: scene %d loaded (%s)\n", static_cast<unsigned long long>(world.Time().FrameCount()), index,
+                  path.c_str());
+    }
   });
   world.LoadSceneNow(0);
+
+  if (options.dumpLevel) {
+    world.LoadSceneNow(1);
+    const auto dump = DumpLevel(world);
+    if (dump.is_null()) {
+      std::fprintf(stderr, "quiverline: the start-up scene has no game controller\n");
+      return 1;
+    }
+    std::printf("%s\n", dump.dump(2).c_str());
+    KestrelSdk::SetServices(nullptr);
+    return 0;
+  }
+
+  // Outcomes are printed as they happen; an automated run ends after the first one.
+  int outcomes = 0;
+  std::string lastOutcome;
+  if (GameController* controller = GameController::Instance()) {
+    controller->OnGameCompleted.Add([&](bool success) {
+      ++outcomes;
+      lastOutcome = success ? "won" : "lost";
+      if (options.headless) {
+        std::printf("frame %llu: level %s (next level %d)\n", static_cast<unsigned long long>(world.Time().FrameCount()),
+                    lastOutcome.c_str(), GameController::Instance()->CurrentLevelNumber());
+      }
+    });
+  }
+
+  std::vector<ScreenshotRequest> shots;
+  for (const std::string& spec : options.screenshots) {
+    ScreenshotRequest shot;
+    const std::size_t at = spec.rfind('@');
+    shot.path = spec.substr(0, at);
+    if (at != std::string::npos) {
+      char* end = nullptr;
+      shot.atSeconds = std::strtod(spec.c_str() + at + 1, &end);
+      if (!end || *end != '\0' || shot.atSeconds < 0) {
+        std::fprintf(stderr, "quiverline: --screenshot %s: expected FILE[@seconds]\n", spec.c_str());
+        return 2;
+      }
+    }
+    shots.push_back(shot);
+  }
 
   int exitCode = 0;
   if (options.headless) {
     HeadlessOptions run;
     run.frames = options.frames.value_or(-1);
-    run.seconds = options.seconds.value_or(options.frames ? -1.0 : 10.0);
+    const double defaultSeconds = options.autoplay ? 300.0 : 10.0;
+    run.seconds = options.seconds.value_or(options.frames ? -1.0 : defaultSeconds);
     run.speed = options.speed;
+    std::size_t nextShot = 0;
+    std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
+    double reloadAt = -1;
+    run.afterFrame = [&](double seconds) {
+      while (nextShot < shots.size() && seconds + 1e-9 >= shots[nextShot].atSeconds) {
+        std::string error;
+        SnapshotOptions snapshot;
+        snapshot.textureRoot = dataDir.string();
+        if (!RenderWorldToPng(world, shots[nextShot].path, snapshot, &error)) {
+          std::fprintf(stderr, "quiverline: %s\n", error.c_str());
+          exitCode = 1;
+        } else {
+          std::printf("frame %llu: screenshot %s\n", static_cast<unsigned long long>(world.Time().FrameCount()),
+                      shots[nextShot].path.c_str());
+        }
+        ++nextShot;
+      }
+      // An automated run stops once the level that ended has been reloaded.
+      if (options.autoplay && outcomes > 0 && reloadAt < 0) reloadAt = seconds + 3.0;
+      return !(reloadAt >= 0 && seconds >= reloadAt && nextShot >= shots.size());
+    };
     const long frames = RunHeadless(world, run);
-    std::printf("Ran %ld frames: %.2f s of game time, scene %d active, %zu objects.\n", frames,
-                world.Time().Time(), world.ActiveScene(), world.ObjectCount());
+    std::printf("Ran %ld frames: %.2f s of game time, scene %d active, %zu objects.\n", frames, world.Time().Time(),
+                world.ActiveScene(), world.ObjectCount());
+    if (options.autoplay) std::printf("Outcome: %s\n", outcomes ? lastOutcome.c_str() : "none (time ran out)");
+    if (nextShot < shots.size()) {
+      std::fprintf(stderr, "quiverline: the run ended before the screenshot at %.2f s\n", shots[nextShot].atSeconds);
+      exitCode = 1;
+    }
   } else {
     WindowedOptions window;
     window.seconds = options.seconds.value_or(-1);
     window.frames = options.frames.value_or(-1);
+    window.screenshots = shots;
+    window.textureRoot = dataDir.string();
+    HookWindow(world, services, window);
     exitCode = RunWindowed(world, window);
   }
   if (!prefs.Save()) exitCode = exitCode ? exitCode : 1;
+  KestrelSdk::SetServices(nullptr);
   return exitCode;
 }
 

@@ -67,7 +67,7 @@ int RunWindowed(World& world, const WindowedOptions& options) {
     ro.textureRoot = options.textureRoot;
     GlRenderer renderer(ro);
     RenderScene& scene = RenderScene::Of(world);
-    scene.SetTargetFrameRate(options.targetFrameRate);
+    world.SetTargetFrameRate(options.targetFrameRate);
     scene.SetBackend(&renderer);
     BackendGuard guard{scene};
 
@@ -141,7 +141,7 @@ int RunWindowed(World& world, const WindowedOptions& options) {
       if (options.frames >= 0 && frame >= options.frames) running = false;
       if (options.seconds >= 0 && elapsed >= options.seconds) running = false;
       if (endsWithShots && pending.empty()) running = false;
-      const int fps = scene.TargetFrameRate();
+      const int fps = world.TargetFrameRate();
       if (running && fps > 0 && !context->HasVsync()) {
         const auto due = frameStart + std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(due);

@@ -6,7 +6,7 @@
 // to options.hooks.onEvent in order), world.Step(real delta) — whose render phase draws the
 // 3D picture —, copy the picture to the window, run options.hooks.overlays, write the
 // screenshots that are due (what the window shows, overlays included), swap, then wait for
-// the target frame rate (RenderScene::TargetFrameRate, starting at options.targetFrameRate)
+// the target frame rate (World::TargetFrameRate, starting at options.targetFrameRate)
 // unless vsync already paces the loop.
 //
 // Plugging in (from the program's set-up, no change here needed):

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -60,6 +61,12 @@ class Component : public Referenceable {
   // Pointer pressed on, or pressed and released over, this object's collider.
   virtual void OnPointerDown() {}
   virtual void OnPointerClick() {}
+
+  // A named operation sent by data (event bindings, animation events, buttons). Returns
+  // whether this component knows the operation.
+  virtual bool ReceiveCall(std::string_view /*operation*/, const std::vector<std::string>& /*arguments*/) {
+    return false;
+  }
 
   // Routines owned by this component: stopped when it is destroyed or its object leaves the
   // hierarchy's active part. Starting runs the routine up to its first wait.

@@ -129,6 +129,10 @@ template <class T>
 inline constexpr bool kHoldsRefs<Ref<T>> = true;
 template <class T>
 inline constexpr bool kHoldsRefs<std::vector<T>> = kHoldsRefs<T>;
+// Records may hold references in any field; their codec remaps only the fields that do.
+template <class T>
+  requires(HasDeclaredFields<T>::value)
+inline constexpr bool kHoldsRefs<T> = true;
 
 // ---- codecs ----
 
@@ -275,7 +279,7 @@ struct FieldCodec<std::vector<T>> {
     return a;
   }
   static void Remap(std::vector<T>& v, const RefRemap& remap) {
-    if constexpr (kHoldsRefs<T>) {
+    if constexpr (kHoldsRefs<T> && requires(T& t, const RefRemap& r) { FieldCodec<T>::Remap(t, r); }) {
       for (T& item : v) FieldCodec<T>::Remap(item, remap);
     }
   }
@@ -294,6 +298,11 @@ struct FieldCodec<
     ReadDeclaredFields(&v, Fields(), j, r);
   }
   static Json Write(const T& v) { return WriteDeclaredFields(&v, Fields()); }
+  static void Remap(T& v, const RefRemap& remap) {
+    for (const FieldInfo& field : Fields()) {
+      if (field.remap) field.remap(&v, remap);
+    }
+  }
 };
 
 // Data assets held by shared pointer: a path to an asset file.
@@ -330,7 +339,7 @@ FieldList<Owner>& FieldList<Owner>::Add(std::string name, M Base::*member) {
   info.write = [member](const void* owner) {
     return FieldCodec<M>::Write(static_cast<const Owner*>(owner)->*member);
   };
-  if constexpr (kHoldsRefs<M>) {
+  if constexpr (kHoldsRefs<M> && requires(M& m, const RefRemap& r) { FieldCodec<M>::Remap(m, r); }) {
     info.remap = [member](void* owner, const RefRemap& remap) {
       FieldCodec<M>::Remap(static_cast<Owner*>(owner)->*member, remap);
     };

@@ -38,6 +38,15 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component,
   return c;
 }
 
+bool SceneObject::SendCall(std::string_view operation, const std::vector<std::string>& arguments) {
+  bool handled = false;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (c.IsLive()) handled |= c.ReceiveCall(operation, arguments);
+  }
+  return handled;
+}
+
 void SceneObject::RefreshActive() {
   const Transform* parent = transform_.Parent();
   const bool parentActive = parent ? parent->Object().activeInHierarchy_ : true;

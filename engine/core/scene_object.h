@@ -45,6 +45,8 @@ class SceneObject : public Referenceable {
   T& AddComponent(Args&&... args);
   Component& AddComponent(std::unique_ptr<Component> component, const ComponentType& type);
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Offers a named operation to every live component, in order; false when none knew it.
+  bool SendCall(std::string_view operation, const std::vector<std::string>& arguments = {});
 
   template <class T>
   T* Get() const {

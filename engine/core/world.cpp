@@ -439,7 +439,7 @@ void World::LoadScene(int buildIndex) {
 }
 
 void World::UnloadScene() {
-  for (auto& entry : services_) entry.service->OnSceneUnloading(*this);
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->OnSceneUnloading(*this);
   FlushDestroyed();
   for (SceneObject* root : Roots()) {
     if (!root->keepAcrossLoads_ && !root->released_) DestroyNow(*root);
@@ -527,7 +527,7 @@ void World::Step(float realDelta) {
   clock_.time_ += clock_.deltaTime_;
   ++clock_.frameCount_;
 
-  for (auto& entry : services_) entry.service->OnFrameBegin(*this);
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->OnFrameBegin(*this);
   RunPendingStarts();
 
   clock_.fixedAccumulator_ += clock_.deltaTime_;
@@ -542,7 +542,7 @@ void World::Step(float realDelta) {
     clock_.fixedTime_ += clock_.fixedDeltaTime_;
     clock_.inFixedStep_ = true;
     RunPhase(kFixedUpdate);
-    for (auto& entry : services_) entry.service->OnFixedStep(*this, clock_.fixedDeltaTime_);
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->OnFixedStep(*this, clock_.fixedDeltaTime_);
     routines_.ResumeFixedStep();
     clock_.inFixedStep_ = false;
   }
@@ -551,13 +551,13 @@ void World::Step(float realDelta) {
   RunPhase(kUpdate);
   routines_.ResumeFrame();
   RunTimedCalls();
-  for (auto& entry : services_) entry.service->OnAfterUpdate(*this);
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->OnAfterUpdate(*this);
   RunPhase(kLateUpdate);
 
   FlushDestroyed();
-  for (auto& entry : services_) entry.service->OnEndOfFrame(*this);
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->OnEndOfFrame(*this);
   if (pendingScene_ >= 0) LoadSceneNow(pendingScene_);
-  for (auto& entry : services_) entry.service->OnRender(*this);
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->OnRender(*this);
   inStep_ = false;
 }
 

@@ -104,6 +104,11 @@ class World {
   void Step(float realDelta);
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
+  // Frames per second the windowed driver aims for; the display's rate is what it reports.
+  int TargetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int DisplayRefreshRate() const { return displayRefreshRate_; }
+  void SetDisplayRefreshRate(int hz) { displayRefreshRate_ = hz > 0 ? hz : 60; }
 
   // ---- services ----
   template <class S>
@@ -196,6 +201,8 @@ class World {
   int activeScene_ = -1;
   int pendingScene_ = -1;
   bool paused_ = false;
+  int targetFrameRate_ = 60;
+  int displayRefreshRate_ = 60;
   bool hasReleased_ = false;
   bool inStep_ = false;
   World* previousCurrent_ = nullptr;

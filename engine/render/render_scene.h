@@ -48,11 +48,6 @@ class RenderScene : public WorldService {
   int ScreenHeight() const { return screenHeight_; }
   void SetScreenSize(int width, int height);
 
-  // Frames per second the windowed driver aims at (<= 0: as fast as vsync allows). The game
-  // may change it at any time; headless runs ignore it.
-  int TargetFrameRate() const { return targetFrameRate_; }
-  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-
   // The first live camera on an object tagged "MainCamera" (null when there is none).
   Camera* MainCamera() const;
   // The first live directional light, or null.
@@ -90,7 +85,6 @@ class RenderScene : public WorldService {
 
   RenderBackend* backend_ = nullptr;
   RenderSettings settings_;
-  int targetFrameRate_ = 60;
   int screenWidth_ = 540;
   int screenHeight_ = 960;
   std::vector<Renderer*> renderers_;

@@ -67,6 +67,29 @@ TEST(Instantiate, CopiesFieldValuesAndRemapsReferencesInsideTheTree) {
   EXPECT_EQ(world.FindAll<Spawner>().size(), 2u);
 }
 
+struct Limb {
+  std::string name;
+  Ref<SceneObject> bone;
+  static void DeclareFields(FieldList<Limb>& f) { f.Add("name", &Limb::name).Add("bone", &Limb::bone); }
+};
+
+struct Body : Component {
+  std::vector<Limb> limbs;
+  static void DeclareFields(FieldList<Body>& f) { f.Add("limbs", &Body::limbs); }
+};
+
+TEST(Instantiate, ReferencesInsideRecordsInsideListsAreRemappedToo) {
+  World world;
+  SceneObject& tmpl = world.CreateTemplateObject("Figure");
+  SceneObject& arm = world.CreateTemplateObject("Arm", &tmpl);
+  tmpl.AddComponent<Body>().limbs = {{"arm", Ref<SceneObject>(&arm)}};
+  SceneObject& copy = world.Instantiate(tmpl);
+  const Body* body = copy.Get<Body>();
+  ASSERT_EQ(body->limbs.size(), 1u);
+  EXPECT_EQ(body->limbs[0].name, "arm");
+  EXPECT_EQ(body->limbs[0].bone.Get(), &copy.GetTransform().Child(0)->Object());
+}
+
 TEST(Instantiate, InsideAnotherObjectsHookRunsTheCopysAwakeAndEnableAtOnce) {
   Journal j;  // outlives the world, whose teardown still writes to it
   World world;

@@ -1,0 +1,133 @@
+// GameController: the one long-lived object of the game. Created with the start-up scene,
+// it survives every load; on each load of the game scene it builds the level, places the
+// water, collects the targets and tracks, ten times a second of game time, which target is
+// nearest to the hero and which one he should look at. It keeps the level number and the
+// sound and haptics switches in the preferences, answers cohort questions and reports level
+// starts and ends to analytics.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/services/haptics.h"
+#include "engine/spline/spline_path.h"
+#include "game/enemies/bot_types.h"
+#include "game/flow/check_point.h"
+#include "game/flow/i_target.h"
+#include "game/flow/level_assets.h"
+#include "game/flow/level_generator.h"
+#include "game/flow/water.h"
+#include "game/hero/hero.h"
+#include "game/runtime/constants.h"
+#include "game/runtime/event_manager.h"
+#include "game/runtime/singleton.h"
+
+namespace ql {
+
+class PreferencesStore;
+
+class GameController : public SingletonInstance<GameController> {
+ public:
+  // Authored
+  int overideLevelIndex = -1;
+  int loopLevelsFrom = 2;
+  std::shared_ptr<BotRepo> botsRepo;
+  std::vector<Ref<SceneObject>> zoningBots;
+  Ref<SceneObject> defaultHostage;
+  std::shared_ptr<LevelObjectV2> simplerOnboardingLevel1;
+  std::shared_ptr<LevelObjectV2> simplerOnboardingLevel2;
+  std::shared_ptr<LevelObjectV2> overrideLevelV2;
+  std::shared_ptr<LevelObjectV2List> levelObjectsV2;
+  Ref<SceneObject> m_WaterTemplate;
+
+  // Run time
+  bool IS_HOSTAGES_COHORT_ON = false;
+  bool IS_SIMPLER_ONBOARDING_COHORT_ON = false;
+  int currentZoningBotIndex = 0;
+  std::vector<Ref<SceneObject>> activeBots;
+  std::vector<Ref<ITarget>> activeTargets;
+  std::vector<Vec3> splinePoints;
+  std::map<BotType, BotInfo> botTypeToBotInfo;
+  std::shared_ptr<LevelObjectV2> currentLevelObjectV2;
+  // What the last build laid out, for the level inspector and tools.
+  std::vector<SectionConfigV2> builtSections;
+  std::vector<Ref<SceneObject>> sectionObjects;
+  LevelInfo levelInfo;
+  Ref<LevelGenerator> m_Generator;
+  CallbackList<bool> OnGameCompleted;
+
+  // Readable values
+  Water* GetWater() const;
+  int CurrentLevelNumber() const { return currentLevelNumber; }
+  void SetCurrentLevelNumber(int value);
+  bool CanPlaySound() const { return canPlaySound; }
+  void SetCanPlaySound(bool value);
+  bool CanPlayHaptik() const { return canPlayHaptik; }
+  void SetCanPlayHaptik(bool value);
+  ITarget* NearestTarget() const { return m_NearestTarget.Get(); }
+  void SetNearestTarget(ITarget* target) { m_NearestTarget = target; }
+  ITarget* LookAtTarget() const { return m_LookAtTarget.Get(); }
+  // Calls OnTargeted on a new look-at target that is not the nearest one, then stores it.
+  void SetLookAtTarget(ITarget* value);
+  SplinePath* PathSpline() const { return pathSpline.Get(); }
+  Hero* Player() const { return player.Get(); }
+
+  void GameComplete(bool success);
+  // Plays a haptic feedback when haptics are switched on and the device supports them.
+  void PlayHaptic(HapticKind type);
+  void GameSkipped();
+  bool IsCoHortActive(GameConstants::CoHorts coHort);
+  void ClearCoHortDict() { cohortState.clear(); }
+
+  // Bus and callback listeners
+  void OnBotDead(const EventPayload& data);
+  void OnHostageFreed(const EventPayload& data);
+  void OnExitCheckPoint(CheckPoint* _CheckPointLeft);
+  void OnHeroStateChanged(HeroState _Previous, HeroState _Current);
+
+  void BuildLevel();
+  // Chooses the level asset, lays its sections end to end with their scenery, bots and
+  // hostages, and builds the path spline from their path points.
+  LevelInfo ConstructLevelV2(bool _SectionGenerationActive);
+  SceneObject& BuildSectionVariant(const SectionVariant& sectionVariant);
+  void ConstructBotsAndHostagesV2(SceneObject& section, const SectionVariant& sectionVariant);
+  SceneObject* GetZoningBot();
+
+  // One tick of the target task (the tracker the current hero state selects).
+  void TrackTargets() { (this->*m_CronAction)(); }
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void DeclareFields(FieldList<GameController>& f);
+
+ protected:
+  void OnSingletonAwake() override;
+
+ private:
+  void OnSceneLoaded(int buildIndex);
+  Routine TargetTask(float firstDelay, float period);
+  void SplineDistanceTracker();
+  void StraightDistanceTracker();
+  void RaiseLastBotKilledIfNoneLeft();
+  PreferencesStore* Prefs() const;
+  void RemoveTarget(const ITarget* target);
+
+  bool canPlaySound = true;
+  bool canPlayHaptik = true;
+  int currentLevelNumber = 1;
+  Ref<ITarget> m_NearestTarget;
+  Ref<ITarget> m_LookAtTarget;
+  Ref<Hero> player;
+  Ref<SplinePath> pathSpline;
+  Ref<FinishLine> finishLine;
+  Ref<Water> water;
+  void (GameController::*m_CronAction)() = &GameController::SplineDistanceTracker;
+  std::map<std::string, bool> cohortState;
+};
+
+}  // namespace ql

@@ -1,0 +1,137 @@
+// Level data: the level list, level assets made of path sections, section variants with
+// their scenery, path points, bots and hostages, and the bot repository.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "game/enemies/bot_types.h"
+
+namespace ql {
+
+// One bot kind and the template its bots are made from.
+struct BotInfo {
+  BotType botType = BotType::Default;
+  Ref<SceneObject> botTemplate;
+  static void DeclareFields(FieldList<BotInfo>& f) {
+    f.Add("botType", &BotInfo::botType).Add("botTemplate", &BotInfo::botTemplate);
+  }
+};
+
+struct BotRepo {
+  std::vector<BotInfo> bots;
+  static void DeclareFields(FieldList<BotRepo>& f) { f.Add("bots", &BotRepo::bots); }
+};
+
+struct Section {
+  struct Element {
+    Ref<SceneObject> template_;
+    Vec3 localPosition{0};
+    Vec3 localRotation{0};
+    Vec3 localScale{6, 10, 20.1f};
+    static void DeclareFields(FieldList<Element>& f) {
+      f.Add("template", &Element::template_)
+          .Add("localPosition", &Element::localPosition)
+          .Add("localRotation", &Element::localRotation)
+          .Add("localScale", &Element::localScale);
+    }
+  };
+  struct PathPoint {
+    Vec3 point{0};
+    static void DeclareFields(FieldList<PathPoint>& f) { f.Add("point", &PathPoint::point); }
+  };
+
+  std::string name;  // the asset's name, given to the section's scene object
+  Vec3 bounds{1, 1, 1};
+  std::vector<Element> elements;
+  std::vector<PathPoint> pathPoints;
+
+  static void DeclareFields(FieldList<Section>& f) {
+    f.Add("name", &Section::name)
+        .Add("bounds", &Section::bounds)
+        .Add("elements", &Section::elements)
+        .Add("pathPoints", &Section::pathPoints);
+  }
+};
+
+struct SectionVariant : Section {
+  struct Bot {
+    Vec3 position{0};
+    BotType botType = BotType::Default;
+    Vec3 moveToPoint{0};
+    float minHeroDistanceForBotMove = 120;
+    static void DeclareFields(FieldList<Bot>& f) {
+      f.Add("position", &Bot::position)
+          .Add("botType", &Bot::botType)
+          .Add("moveToPoint", &Bot::moveToPoint)
+          .Add("minHeroDistanceForBotMove", &Bot::minHeroDistanceForBotMove);
+    }
+  };
+  struct Hostage {
+    Vec3 position{0};
+    Vec3 startingRotation{0, 180, 0};
+    std::vector<int> attackingBotIndexes;
+    static void DeclareFields(FieldList<Hostage>& f) {
+      f.Add("position", &Hostage::position)
+          .Add("startingRotation", &Hostage::startingRotation)
+          .Add("attackingBotIndexes", &Hostage::attackingBotIndexes);
+    }
+  };
+
+  std::vector<Element> propElements;
+  std::vector<Bot> bots;
+  int levelAccess = 0;
+  std::vector<Hostage> hostages;
+
+  static void DeclareFields(FieldList<SectionVariant>& f) {
+    f.Inherit<Section>()
+        .Add("propElements", &SectionVariant::propElements)
+        .Add("bots", &SectionVariant::bots)
+        .Add("levelAccess", &SectionVariant::levelAccess)
+        .Add("hostages", &SectionVariant::hostages);
+  }
+};
+
+struct SectionConfigV2 {
+  std::shared_ptr<SectionVariant> sectionVariant;
+  Vec3 offset{0};
+
+  // 1 per ordinary bot, 2 per bot of any other type.
+  int BotDifficulty() const;
+  // Unit vector from the variant's first path point to its last (zero without two points).
+  Vec3 PathOverallDirection() const;
+  // Lowest path point's height, 0 without points.
+  float LowestSplinePoint() const;
+
+  static void DeclareFields(FieldList<SectionConfigV2>& f) {
+    f.Add("sectionVariant", &SectionConfigV2::sectionVariant).Add("offset", &SectionConfigV2::offset);
+  }
+};
+
+struct LevelObjectV2 {
+  std::vector<SectionConfigV2> sections;
+  Ref<SceneObject> defaultBot;
+  Ref<SceneObject> defaultHostage;
+  bool DoesContainHostageWithChain = false;
+  static void DeclareFields(FieldList<LevelObjectV2>& f) {
+    f.Add("sections", &LevelObjectV2::sections)
+        .Add("defaultBot", &LevelObjectV2::defaultBot)
+        .Add("defaultHostage", &LevelObjectV2::defaultHostage)
+        .Add("DoesContainHostageWithChain", &LevelObjectV2::DoesContainHostageWithChain);
+  }
+};
+
+struct LevelObjectV2List {
+  std::vector<std::shared_ptr<LevelObjectV2>> levelObjects;
+  static void DeclareFields(FieldList<LevelObjectV2List>& f) { f.Add("levelObjects", &LevelObjectV2List::levelObjects); }
+};
+
+// The result of building a level.
+struct LevelInfo {
+  float LowestSplinePoint = 7.5f;
+  std::vector<Vec3> Offset;
+};
+
+}  // namespace ql

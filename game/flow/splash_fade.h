@@ -1,0 +1,24 @@
+// SplashFade: the start-up scene's splash; loads the game scene after a short wait.
+#pragma once
+
+#include "engine/core/world.h"
+
+namespace ql {
+
+class SplashFade : public Component {
+ public:
+  float SPLASH_SCREEN_LOAD_TIME = 0.5f;
+
+  void Start() override { StartRoutine(LoadGame()); }
+  static void DeclareFields(FieldList<SplashFade>& f) {
+    f.Add("SPLASH_SCREEN_LOAD_TIME", &SplashFade::SPLASH_SCREEN_LOAD_TIME);
+  }
+
+ private:
+  Routine LoadGame() {
+    co_await WaitSeconds(SPLASH_SCREEN_LOAD_TIME);
+    GetWorld().LoadScene(1);
+  }
+};
+
+}  // namespace ql

@@ -1,0 +1,56 @@
+#include "game/register_game_types.h"
+
+#include "game/enemies/bot.h"
+#include "game/enemies/hostage.h"
+#include "game/flow/check_point.h"
+#include "game/flow/camera_follow.h"
+#include "game/flow/first_touch_start.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_progress_bar.h"
+#include "game/flow/reload_on_game_over.h"
+#include "game/flow/splash_fade.h"
+#include "game/flow/level_generator.h"
+#include "game/flow/spline_builder.h"
+#include "game/flow/startup_components.h"
+#include "game/flow/water.h"
+#include "game/hero/hero.h"
+#include "game/runtime/event_delegate_manager.h"
+#include "game/runtime/event_manager.h"
+#include "game/runtime/session.h"
+
+namespace ql {
+
+void RegisterGameTypes() {
+  TypeRegistry::RegisterComponent<EventManager>("EventManager");
+  TypeRegistry::RegisterComponent<EventDelegateManager>("EventDelegateManager");
+  TypeRegistry::RegisterComponent<EventEmitter>("EventEmitter");
+  TypeRegistry::RegisterComponent<Session>("Session");
+  TypeRegistry::RegisterComponent<HalvikSession>("HalvikSession");
+  TypeRegistry::RegisterComponent<GameController>("GameController");
+  TypeRegistry::RegisterComponent<Water>("Water");
+  TypeRegistry::RegisterComponent<Hero>("Hero");
+  TypeRegistry::RegisterComponent<Bot>("Bot");
+  TypeRegistry::RegisterComponent<Hostage>("Hostage");
+  TypeRegistry::RegisterComponent<CheckPoint>("CheckPoint");
+  TypeRegistry::RegisterComponent<FinishLine>("FinishLine");
+  TypeRegistry::RegisterComponent<UICheckPointController>("UICheckPointController");
+  TypeRegistry::RegisterComponent<GameSDKInitialize>("GameSDKInitialize");
+  TypeRegistry::RegisterComponent<KestrelInit>("KestrelInit");
+  TypeRegistry::RegisterComponent<KestrelSettingsHandler>("KestrelSettingsHandler");
+  TypeRegistry::RegisterComponent<GDPRBtn>("GDPRBtn");
+  TypeRegistry::RegisterComponent<FrameRate>("FrameRate");
+  TypeRegistry::RegisterComponent<LevelGenerator>("LevelGenerator");
+  TypeRegistry::RegisterComponent<SplashFade>("SplashFade");
+  TypeRegistry::RegisterComponent<ReloadOnGameOver>("ReloadOnGameOver");
+  TypeRegistry::RegisterComponent<CameraTargetFollow>("CameraTargetFollow");
+  TypeRegistry::RegisterComponent<CameraShaker>("CameraShaker");
+  TypeRegistry::RegisterComponent<FirstTouchStart>("FirstTouchStart");
+  TypeRegistry::RegisterComponent<LevelProgressBar>("LevelProgressBar");
+  TypeRegistry::RegisterComponent<PathDebugger>("PathDebugger");
+  TypeRegistry::RegisterAsset<BotRepo>("BotRepo");
+  TypeRegistry::RegisterAsset<SectionVariant>("SectionVariant");
+  TypeRegistry::RegisterAsset<LevelObjectV2>("LevelObjectV2");
+  TypeRegistry::RegisterAsset<LevelObjectV2List>("LevelObjectV2List");
+}
+
+}  // namespace ql

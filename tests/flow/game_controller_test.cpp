@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/prefs/preferences_service.h"
+#include "engine/spline/spline_path.h"
+#include "game/enemies/bot.h"
+#include "game/enemies/hostage.h"
+#include "game/flow/game_controller.h"
+#include "game/hero/hero.h"
+#include "game/register_game_types.h"
+#include "game/runtime/event_delegate_manager.h"
+#include "game/runtime/events.h"
+#include "game/runtime/kestrel_sdk.h"
+
+namespace ql {
+namespace {
+namespace fs = std::filesystem;
+
+struct StubTarget : Component, ITarget {
+  bool targetable = true;
+  int targeted = 0;
+  bool IsTargetable() const override { return targetable; }
+  Vec3 Position() const override { return Object().GetTransform().Position(); }
+  bool IsVisibilityCheckRequired() const override { return false; }
+  Vec3 VisibilityCheckPosition() const override { return Position(); }
+  float MinDistanceFromTarget() const override { return 10; }
+  float StoppingDistanceFromTarget() const override { return 20; }
+  bool IsStatic() const override { return false; }
+  void OnTargeted() override { ++targeted; }
+  void WhileMinDistanceReached() override {}
+};
+
+// A game scene with a bus, the hero at the start of a straight 1000-unit path, and the
+// controller built from the start-up scene.
+struct ControllerScene : ::testing::Test {
+  fs::path dir;
+  std::unique_ptr<World> world;
+  std::shared_ptr<SimulatedPublisher> publisher;
+  GameController* controller = nullptr;
+  int lastBotKilled = 0;
+
+  void SetUp() override {
+    RegisterGameTypes();
+    char pattern[] = "/tmp/ql-flow-XXXXXX";
+    dir = mkdtemp(pattern);
+    PublisherSettings settings;
+    settings.analyticsLog = dir / "analytics.jsonl";
+    publisher = std::make_shared<SimulatedPublisher>(settings);
+    KestrelSdk::SetServices(publisher);
+    world = std::make_unique<World>();
+    world->AddService(std::make_unique<PreferencesService>(dir));
+    world->SetSceneBuilder([](World& w, int index) {
+      if (index != 1) return;
+      SceneObject& bus = w.CreateObject("Bus");
+      bus.AddComponent<EventManager>();
+      bus.AddComponent<EventDelegateManager>();
+      SceneObject& hero = w.CreateObject("Hero");
+      hero.SetTag("Player");
+      hero.GetTransform().SetPosition({0, 0, -500});
+      hero.AddComponent<Hero>();
+    });
+    controller = GameController::Instance();
+    // One level: a straight section 1000 units long.
+    auto variant = std::make_shared<SectionVariant>();
+    variant->bounds = {10, 10, 1000};
+    variant->pathPoints = {{Vec3(0, 0, -500)}, {Vec3(0, 0, 500)}};
+    auto level = std::make_shared<LevelObjectV2>();
+    level->sections.push_back({variant, Vec3(0)});
+    controller->levelObjectsV2 = std::make_shared<LevelObjectV2List>();
+    controller->levelObjectsV2->levelObjects = {level};
+    Prefs().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, 7);
+    world->LoadSceneNow(1);
+    EventManager::StartListening(Events::OnLastBotKilled, [this](const EventPayload&) { ++lastBotKilled; });
+  }
+  void TearDown() override {
+    world.reset();
+    KestrelSdk::SetServices(nullptr);
+    fs::remove_all(dir);
+  }
+  PreferencesStore& Prefs() { return world->Service<PreferencesService>()->Store(); }
+  template <class T = StubTarget>
+  T& AddTarget(const char* name, Vec3 at) {
+    SceneObject& o = world->CreateObject(name);
+    o.GetTransform().SetPosition(at - Vec3(0, 0, 500));  // the path starts at depth -500
+    T& t = o.AddComponent<T>();
+    controller->activeTargets.emplace_back(static_cast<ITarget*>(&t));
+    return t;
+  }
+  void RunSeconds(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 100); ++i) world->Step(0.01f);
+  }
+};
+
+TEST_F(ControllerScene, EqualFractionsMakeTheEarlierTargetBothNearestAndLookAt) {
+  StubTarget& first = AddTarget("first", {5, 0, 200});
+  StubTarget& second = AddTarget("second", {-5, 0, 200});
+  controller->TrackTargets();
+  EXPECT_EQ(controller->NearestTarget(), &first);
+  EXPECT_EQ(controller->LookAtTarget(), &first);
+  EXPECT_EQ(second.targeted, 0);
+}
+
+TEST_F(ControllerScene, NoTargetableTargetLooksAtTheFirstAndAnEmptyListLeavesBothEmpty) {
+  controller->TrackTargets();
+  EXPECT_EQ(controller->NearestTarget(), nullptr);
+  EXPECT_EQ(controller->LookAtTarget(), nullptr);
+  StubTarget& far = AddTarget("far", {0, 0, 800});
+  StubTarget& near = AddTarget("near", {0, 0, 100});
+  far.targetable = near.targetable = false;
+  controller->TrackTargets();
+  EXPECT_EQ(controller->LookAtTarget(), &far);
+  EXPECT_EQ(controller->NearestTarget(), &near);
+  EXPECT_GE(far.targeted, 1) << "it became the look-at target while another was nearest";
+}
+
+TEST_F(ControllerScene, LookAtCandidateWinsOverANearerUntargetableTargetAndIsTargeted) {
+  StubTarget& blocked = AddTarget("blocked", {0, 0, 100});
+  StubTarget& bot = AddTarget("bot", {0, 0, 300});
+  blocked.targetable = false;
+  controller->TrackTargets();
+  EXPECT_EQ(controller->NearestTarget(), &blocked);
+  EXPECT_EQ(controller->LookAtTarget(), &bot);
+  const int once = bot.targeted;
+  controller->TrackTargets();
+  EXPECT_GT(bot.targeted, once) << "repeats are allowed on every tick";
+}
+
+TEST_F(ControllerScene, LastBotKilledIsRaisedOnEveryTickWhileNoBotIsLeft) {
+  RunSeconds(1.0f);
+  EXPECT_NEAR(lastBotKilled, 10, 1);
+}
+
+TEST_F(ControllerScene, WhilePausedTheLookAtTargetFallsBackToTheNearestBeyondTheLimit) {
+  struct Case {
+    bool hostageNearest;
+    float gap;
+    bool replaced;
+  };
+  const Case cases[] = {{false, 16, true}, {false, 14, false}, {true, 16, false}, {true, 101, true}};
+  for (const Case& c : cases) {
+    controller->activeTargets.clear();
+    ITarget* nearest = nullptr;
+    if (c.hostageNearest) {
+      Hostage& h = AddTarget<Hostage>("hostage", {0, 0, 5});
+      h.isTargetable = false;
+      nearest = &h;
+    } else {
+      StubTarget& s = AddTarget("nearer", {0, 0, 5});
+      s.targetable = false;
+      nearest = &s;
+    }
+    StubTarget& lookAt = AddTarget("lookAt", {0, 0, 5 + c.gap});
+    controller->OnHeroStateChanged(HeroState::ToPause, HeroState::Pause);
+    controller->TrackTargets();
+    EXPECT_EQ(controller->NearestTarget(), nearest);
+    EXPECT_EQ(controller->LookAtTarget(), c.replaced ? nearest : static_cast<ITarget*>(&lookAt))
+        << "hostage " << c.hostageNearest << " gap " << c.gap;
+  }
+}
+
+TEST_F(ControllerScene, ShatteringFrozenBotClearsBothTargetsUntilTheNextTick) {
+  SceneObject& botObject = world->CreateObject("bot");
+  botObject.GetTransform().SetPosition({0, 0, -400});
+  Bot& bot = botObject.AddComponent<Bot>();
+  controller->activeBots.emplace_back(&botObject);
+  controller->activeTargets.emplace_back(static_cast<ITarget*>(&bot));
+  StubTarget& other = AddTarget("other", {0, 0, 500});
+  controller->TrackTargets();
+  ASSERT_EQ(controller->LookAtTarget(), &bot);
+  bot.SetBotState(BotState::HitWithFrostArrow);
+  EventManager::TriggerEvent(Events::OnBotDead, &botObject);
+  EXPECT_EQ(controller->NearestTarget(), nullptr);
+  EXPECT_EQ(controller->LookAtTarget(), nullptr);
+  controller->TrackTargets();
+  EXPECT_EQ(controller->LookAtTarget(), &other);
+  EventManager::TriggerEvent(Events::OnBotDead, &botObject);  // a second report changes nothing
+  EXPECT_EQ(controller->activeTargets.size(), 1u);
+}
+
+TEST_F(ControllerScene, OrdinaryDeadBotLeavesTheTargetsButKeepsTheCurrentChoice) {
+  SceneObject& botObject = world->CreateObject("bot");
+  Bot& bot = botObject.AddComponent<Bot>();
+  controller->activeBots.emplace_back(&botObject);
+  controller->activeTargets.emplace_back(static_cast<ITarget*>(&bot));
+  controller->TrackTargets();
+  bot.SetBotState(BotState::Dead);
+  EventManager::TriggerEvent(Events::OnBotDead, &botObject);
+  EXPECT_TRUE(controller->activeTargets.empty());
+  EXPECT_EQ(controller->NearestTarget(), &bot);
+}
+
+TEST_F(ControllerScene, WinLossAndSkipAtLevelSeven) {
+  ASSERT_EQ(controller->CurrentLevelNumber(), 7);
+  std::vector<bool> completed;
+  controller->OnGameCompleted.Add([&](bool success) { completed.push_back(success); });
+  controller->GameComplete(false);
+  EXPECT_EQ(Prefs().GetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER), 7);
+  controller->GameComplete(true);
+  EXPECT_EQ(Prefs().GetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER), 8);
+  EXPECT_EQ(completed, (std::vector<bool>{false, true}));
+  // Saved at once: a fresh store on the same folder reads it back.
+  EXPECT_EQ(PreferencesStore(dir).GetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER), 8);
+
+  controller->SetCurrentLevelNumber(7);
+  controller->GameSkipped();
+  EXPECT_EQ(Prefs().GetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER), 8);
+  EXPECT_EQ(completed.size(), 2u) << "a skip notifies nobody";
+}
+
+TEST_F(ControllerScene, CohortAnswersComeFromTheCacheUntilCleared) {
+  publisher->Settings().cohort = "CounterABv1point6";
+  controller->ClearCoHortDict();
+  EXPECT_TRUE(controller->IsCoHortActive(GameConstants::CoHorts::CounterABv1point6));
+  publisher->Settings().cohort = "Control";
+  EXPECT_TRUE(controller->IsCoHortActive(GameConstants::CoHorts::CounterABv1point6));
+  EXPECT_TRUE(controller->IsCoHortActive(GameConstants::CoHorts::Control)) << "never asked before: asked afresh";
+  controller->ClearCoHortDict();
+  EXPECT_FALSE(controller->IsCoHortActive(GameConstants::CoHorts::CounterABv1point6));
+  publisher->Settings().cohort = "";
+  controller->ClearCoHortDict();
+  EXPECT_FALSE(controller->IsCoHortActive(GameConstants::CoHorts::Control)) << "an empty cohort never matches";
+}
+
+TEST_F(ControllerScene, LoadingTheDebugSceneStopsTheTaskAndBuildsNothing) {
+  world->LoadSceneNow(2);
+  const int before = lastBotKilled;
+  RunSeconds(1.0f);
+  EXPECT_EQ(lastBotKilled, before);
+  EXPECT_EQ(world->FindByName("AutoGeneratedPath"), nullptr);
+  EXPECT_NE(GameController::Instance(), nullptr) << "the controller survives every load";
+}
+
+TEST_F(ControllerScene, ControllerReadsTheSwitchesAndTheSettersPersistThem) {
+  controller->SetCanPlaySound(false);
+  controller->SetCanPlayHaptik(false);
+  EXPECT_EQ(Prefs().GetInt(HalvikConstants::KEY_CAN_PLAY_SOUND, 1), 0);
+  EXPECT_EQ(Prefs().GetInt(HalvikConstants::KEY_CAN_PLAY_HAPTIC, 1), 0);
+  EXPECT_FALSE(controller->CanPlaySound());
+}
+
+}  // namespace
+}  // namespace ql
