@@ -1,0 +1,983 @@
+#!/usr/bin/env python3
+"""Writes the game's authored level data: scenery, prop, bot and hostage templates, section
+variants, level assets, the level list, the generator pools and the bot repository.
+
+Run from anywhere:  python3 tools/make_levels.py [--data DIR]
+The output depends on nothing but this file, so running it twice gives identical files.
+
+Conventions of the data (see game/flow/level_assets.h and GameController::ConstructLevelV2):
+  - Y up, Z forward along the path, X right; 1 unit is about 10 cm; a bot is 18 units tall.
+  - A section is centred on its length (bounds z); its path runs from z = -L/2 to +L/2 and
+    its first and last stretches run straight along +Z, so sections join end to end.
+  - Path points sit on top of the walkable surface, at the height the hero runs.
+  - Without generation a section is placed at base + offset; the offsets written into the
+    level assets carry the sideways drift and the height change of the previous sections.
+  - With generation the game chains sections by their path ends sideways and only ever
+    raises a section that starts below 0, so pool sections start at or below 0 and end at 0.
+"""
+
+import argparse
+import json
+import math
+import os
+import shutil
+
+# ----------------------------------------------------------------------------------------
+# Small helpers
+
+
+def r3(v):
+    return [round(float(c), 3) for c in v]
+
+
+def col(hex_rgb):
+    return hex_rgb
+
+
+class Lcg:
+    """A fixed generator, so the output never depends on the Python version."""
+
+    def __init__(self, seed):
+        self.state = (seed * 2654435761 + 12345) & 0xFFFFFFFF
+
+    def next(self):
+        self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
+        return self.state
+
+    def uniform(self, a, b):
+        return a + (b - a) * (self.next() / 4294967296.0)
+
+    def index(self, n):
+        return (self.next() >> 8) % n
+
+    def choice(self, items):
+        return items[self.index(len(items))]
+
+
+class Writer:
+    def __init__(self, root):
+        self.root = root
+        self.written = []
+
+    def write(self, rel, obj):
+        path = os.path.join(self.root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        text = json.dumps(obj, indent=1, ensure_ascii=False) + "\n"
+        tmp = path + ".tmp"
+        with open(tmp, "w", encoding="utf-8") as f:
+            f.write(text)
+        os.replace(tmp, path)  # never leave a half-written file behind
+        self.written.append(rel)
+        return rel
+
+
+# ----------------------------------------------------------------------------------------
+# Materials
+
+MATERIALS = {
+    # scenery
+    "deck": ("Lit", "#C9A66B"),
+    "deck_dark": ("Lit", "#8E6B3E"),
+    "ramp": ("Lit", "#B88A4A"),
+    "stone": ("Lit", "#8A8F96"),
+    "rock": ("Lit", "#6B6F73"),
+    "island": ("Lit", "#7DBB5A"),
+    "sand": ("Lit", "#E3CF96"),
+    "rope": ("Lit", "#D8C59A"),
+    "checkpoint": ("Lit", "#3FA7D6"),
+    "fire": ("Unlit", "#FF8A2A"),
+    "finish": ("Lit", "#F2F2F2"),
+    "portal": ("Unlit", "#7CF7FF"),
+    "water": ("Water", "#2A8FBF"),
+    # props
+    "crate": ("Lit", "#A8743A"),
+    "glass": ("Transparent", "#BFE8FF80"),
+    "barrel": ("Lit", "#D6362E"),
+    "metal": ("Lit", "#4A4F57"),
+    "shield": ("Lit", "#5E6A75"),
+    "bike": ("Lit", "#222831"),
+    # characters: skin, top, bottom
+    "skin_light": ("Lit", "#F1C7A5"),
+    "skin_mid": ("Lit", "#C98E62"),
+    "skin_dark": ("Lit", "#8A5A3B"),
+    "skin_green": ("Lit", "#8FBF6A"),
+    "top_red": ("Lit", "#D23B3B"),
+    "top_blue": ("Lit", "#2F6FD0"),
+    "top_green": ("Lit", "#2E9E5B"),
+    "top_purple": ("Lit", "#7A3FB5"),
+    "top_orange": ("Lit", "#E07A1F"),
+    "top_black": ("Lit", "#1E1E24"),
+    "top_brown": ("Lit", "#7A4E2D"),
+    "top_yellow": ("Lit", "#E8C21C"),
+    "top_white": ("Lit", "#F4F4F4"),
+    "bottom_dark": ("Lit", "#2B2B33"),
+    "bottom_khaki": ("Lit", "#A89A6A"),
+    "bottom_grey": ("Lit", "#6E7178"),
+    "bottom_navy": ("Lit", "#1F2F5A"),
+    "bottom_black": ("Lit", "#111114"),
+    "bottom_denim": ("Lit", "#3D5D8F"),
+}
+
+
+def mat(name):
+    return "templates/materials/%s.json" % name
+
+
+def write_materials(w):
+    for name, (shader, colour) in sorted(MATERIALS.items()):
+        asset = {"asset": "Material", "shader": shader, "colors": [{"name": "_Color", "value": colour}]}
+        if shader == "Transparent":
+            asset["floats"] = [{"name": "_Glossiness", "value": 0.8}]
+        if shader == "Water":
+            asset["colors"].append({"name": "_FoamColor", "value": "#D8F3FF"})
+            asset["floats"] = [{"name": "_WaveScale", "value": 14}, {"name": "_WaveSpeed", "value": 1}]
+        w.write("templates/materials/%s.json" % name, asset)
+
+
+# ----------------------------------------------------------------------------------------
+# Scenery and prop templates (unit sized: the section element's scale gives the size)
+
+
+def solid(name, shape, material, tag, collider):
+    return {"template": {"name": name, "tag": tag, "components": [
+        {"type": "MeshRenderer", "shape": shape, "materials": [mat(material)]}, collider]}}
+
+
+BOX = {"type": "BoxCollider", "size": [1, 1, 1]}
+# The unit cylinder is 2 high and 1 across; a box of the same extent collides well enough.
+CYL = {"type": "BoxCollider", "size": [1, 2, 1]}
+BALL = {"type": "SphereCollider", "radius": 0.5}
+
+T_PLATFORM = "templates/scenery/platform.json"
+T_PLATFORM_DARK = "templates/scenery/platform_dark.json"
+T_RAMP = "templates/scenery/ramp.json"
+T_BRIDGE = "templates/scenery/bridge_plank.json"
+T_RAIL = "templates/scenery/rope_rail.json"
+T_PILLAR = "templates/scenery/pillar.json"
+T_ROCK = "templates/scenery/rock.json"
+T_ISLAND = "templates/scenery/island.json"
+T_WALL = "templates/scenery/stone_wall.json"
+T_CRATE = "templates/props/crate.json"
+T_GLASS = "templates/props/glass_pane.json"
+T_BARREL = "templates/props/explosive_barrel.json"
+T_CHECKPOINT = "templates/scenery/checkpoint.json"
+T_FINISH = "templates/scenery/finish_line.json"
+
+
+def write_scenery(w):
+    w.write(T_PLATFORM, solid("Platform", "Box", "deck", "Surface", BOX))
+    w.write(T_PLATFORM_DARK, solid("Platform", "Box", "deck_dark", "Surface", BOX))
+    w.write(T_RAMP, solid("Ramp", "Box", "ramp", "Surface", BOX))
+    w.write(T_BRIDGE, solid("BridgePlank", "Box", "deck_dark", "Surface", BOX))
+    w.write(T_RAIL, solid("RopeRail", "Cylinder", "rope", "Untagged", CYL))
+    w.write(T_PILLAR, solid("Pillar", "Cylinder", "stone", "Wall", CYL))
+    w.write(T_ROCK, solid("Rock", "Sphere", "rock", "Wall", BALL))
+    w.write(T_ISLAND, solid("Island", "Cylinder", "island", "Surface", CYL))
+    w.write(T_WALL, solid("StoneWall", "Box", "stone", "Wall", BOX))
+    # Props: the tags are what an arrow reacts to; their breaking comes with the prop code.
+    w.write(T_CRATE, solid("Crate", "Box", "crate", "Crate", BOX))
+    w.write(T_GLASS, solid("GlassPane", "Box", "glass", "Destructible", BOX))
+    w.write(T_BARREL, solid("ExplosiveBarrel", "Cylinder", "barrel", "Explosive", CYL))
+
+    # A checkpoint: a camp with a fire between two posts; the hero rests at its centre.
+    def piece(name, shape, material, pos, scale, tag="Untagged", collider=None):
+        comps = [{"type": "MeshRenderer", "shape": shape, "materials": [mat(material)]}]
+        if collider:
+            comps.append(collider)
+        return {"name": name, "tag": tag, "position": r3(pos), "scale": r3(scale), "components": comps}
+
+    w.write(T_CHECKPOINT, {"template": {"name": "CheckPoint", "components": [{"type": "CheckPoint"}], "children": [
+        piece("LeftPost", "Cylinder", "checkpoint", (-22, 10, 0), (3, 10, 3), "Wall", CYL),
+        piece("RightPost", "Cylinder", "checkpoint", (22, 10, 0), (3, 10, 3), "Wall", CYL),
+        piece("Banner", "Box", "checkpoint", (0, 21, 0), (47, 3, 1.5)),
+        piece("CampFire", "Cylinder", "deck_dark", (14, 1, 8), (5, 1, 5)),
+        piece("Flame", "Sphere", "fire", (14, 3.5, 8), (3, 4, 3)),
+    ]}})
+    # The finish: a gate with two door leaves and a portal the hero runs into.
+    w.write(T_FINISH, {"template": {"name": "FinishLine", "tag": "FinishLine",
+                                    "components": [{"type": "FinishLine", "door": "#door", "portal": "#portal"}],
+                                    "children": [
+        piece("LeftPillar", "Box", "finish", (-20, 14, 0), (5, 28, 5), "Wall", BOX),
+        piece("RightPillar", "Box", "finish", (20, 14, 0), (5, 28, 5), "Wall", BOX),
+        piece("Lintel", "Box", "finish", (0, 29, 0), (46, 4, 5)),
+        {"name": "Door", "id": "door", "position": [0, 0, 0], "children": [
+            piece("LeftDoor", "Box", "deck_dark", (-9, 12, 0), (17, 24, 1.5)),
+            piece("RightDoor", "Box", "deck_dark", (9, 12, 0), (17, 24, 1.5)),
+        ]},
+        piece("Portal", "Quad", "portal", (0, 12, 2), (34, 24, 1)) | {"id": "portal"},
+    ]}})
+
+
+# ----------------------------------------------------------------------------------------
+# Characters: bones as data nodes named after the humanoid rig, the body drawn by a
+# segmented renderer with the skin, top and bottom slots.
+
+BONES = [  # name, parent, offset for an 18-unit figure (mirrors engine/anim/humanoid_rig.cpp)
+    ("Hips", None, (0, 9.5, 0)),
+    ("Spine", "Hips", (0, 1.0, 0)),
+    ("Spine1", "Spine", (0, 1.3, 0)),
+    ("Spine2", "Spine1", (0, 1.3, 0)),
+    ("Neck", "Spine2", (0, 1.6, 0)),
+    ("Head", "Neck", (0, 0.9, 0)),
+    ("LeftShoulder", "Spine2", (-0.5, 1.2, 0)),
+    ("LeftArm", "LeftShoulder", (-1.5, 0, 0)),
+    ("LeftForeArm", "LeftArm", (0, -3.0, 0)),
+    ("LeftHand", "LeftForeArm", (0, -2.8, 0)),
+    ("RightShoulder", "Spine2", (0.5, 1.2, 0)),
+    ("RightArm", "RightShoulder", (1.5, 0, 0)),
+    ("RightForeArm", "RightArm", (0, -3.0, 0)),
+    ("RightHand", "RightForeArm", (0, -2.8, 0)),
+    ("LeftUpLeg", "Hips", (-1.0, -0.4, 0)),
+    ("LeftLeg", "LeftUpLeg", (0, -4.2, 0)),
+    ("LeftFoot", "LeftLeg", (0, -4.1, 0)),
+    ("RightUpLeg", "Hips", (1.0, -0.4, 0)),
+    ("RightLeg", "RightUpLeg", (0, -4.2, 0)),
+    ("RightFoot", "RightLeg", (0, -4.1, 0)),
+]
+BONE_INDEX = {name: i for i, (name, _, _) in enumerate(BONES)}
+SKIN, TOP, BOTTOM = 0, 1, 2
+SHAPES = [  # bone, kind, size, offset, slot
+    ("Hips", "Box", (3.0, 1.6, 1.7), (0, 0.1, 0), BOTTOM),
+    ("Spine", "Box", (2.8, 1.3, 1.6), (0, 0.65, 0), TOP),
+    ("Spine1", "Box", (3.0, 1.4, 1.7), (0, 0.65, 0), TOP),
+    ("Spine2", "Box", (3.8, 1.9, 1.9), (0, 0.85, 0), TOP),
+    ("Neck", "Capsule", (0.9, 1.1, 0.9), (0, 0.45, 0), SKIN),
+    ("Head", "Sphere", (2.4, 2.4, 2.4), (0, 1.15, 0.1), SKIN),
+    ("LeftArm", "Capsule", (1.0, 3.3, 1.0), (0, -1.5, 0), TOP),
+    ("LeftForeArm", "Capsule", (0.85, 3.1, 0.85), (0, -1.4, 0), SKIN),
+    ("LeftHand", "Box", (0.5, 1.1, 0.8), (0, -0.55, 0), SKIN),
+    ("RightArm", "Capsule", (1.0, 3.3, 1.0), (0, -1.5, 0), TOP),
+    ("RightForeArm", "Capsule", (0.85, 3.1, 0.85), (0, -1.4, 0), SKIN),
+    ("RightHand", "Box", (0.5, 1.1, 0.8), (0, -0.55, 0), SKIN),
+    ("LeftUpLeg", "Capsule", (1.5, 4.7, 1.5), (0, -2.1, 0), BOTTOM),
+    ("LeftLeg", "Capsule", (1.2, 4.5, 1.2), (0, -2.05, 0), BOTTOM),
+    ("LeftFoot", "Box", (1.0, 0.8, 2.4), (0, -0.4, 0.6), BOTTOM),
+    ("RightUpLeg", "Capsule", (1.5, 4.7, 1.5), (0, -2.1, 0), BOTTOM),
+    ("RightLeg", "Capsule", (1.2, 4.5, 1.2), (0, -2.05, 0), BOTTOM),
+    ("RightFoot", "Box", (1.0, 0.8, 2.4), (0, -0.4, 0.6), BOTTOM),
+]
+
+
+def bone_id(name):
+    return "bone_" + name
+
+
+def rig_nodes(height, bulk, materials, extras):
+    """The bone tree and the skin object, as children of "CharacterAnim"."""
+    s = height / 18.0
+    nodes = {}
+    roots = []
+    for name, parent, off in BONES:
+        node = {"name": "mixamorig:" + name, "id": bone_id(name), "position": r3([c * s for c in off])}
+        nodes[name] = node
+        if parent is None:
+            roots.append(node)
+        else:
+            nodes[parent].setdefault("children", []).append(node)
+    for bone, child in extras:  # props carried on a bone (a gun, a shield)
+        nodes[bone].setdefault("children", []).append(child)
+    parts = []
+    for bone, kind, size, off, slot in SHAPES:
+        sz = [size[0] * s * bulk, size[1] * s, size[2] * s * bulk]
+        if kind == "Capsule":  # the unit capsule is 2 high and 1 across
+            sz[1] *= 0.5
+        parts.append({"bone": BONE_INDEX[bone], "shape": kind, "position": r3([c * s for c in off]),
+                      "scale": r3(sz), "slot": slot})
+    skin = {"name": "man-swimsuit", "components": [{
+        "type": "SegmentedRenderer", "materials": [mat(m) for m in materials],
+        "bones": ["#" + bone_id(n) for n, _, _ in BONES], "parts": parts}]}
+    return roots + [skin]
+
+
+def character_anim(controller, height, bulk, materials, extras=()):
+    return {"name": "CharacterAnim", "components": [
+        {"type": "AnimationStateMachine", "controller": controller},
+        # Finds the authored bones and scales the clips to the figure's height.
+        {"type": "HumanoidBody", "height": height, "bulk": bulk, "shapes": False}],
+        "children": rig_nodes(height, bulk, materials, extras)}
+
+
+BOT_LOOKS = {
+    # file stem: botType, height, bulk, (skin, top, bottom), extras
+    "bot_default_a": ("Default", 18, 1.0, ("skin_light", "top_red", "bottom_dark")),
+    "bot_default_b": ("Default", 18, 1.0, ("skin_mid", "top_blue", "bottom_khaki")),
+    "bot_default_c": ("Default", 18, 1.0, ("skin_dark", "top_green", "bottom_grey")),
+    "bot_giant": ("Giant", 30, 1.5, ("skin_green", "top_purple", "bottom_black")),
+    "bot_hulk_gun": ("HulkWithGun", 21, 1.6, ("skin_mid", "top_orange", "bottom_navy")),
+    "bot_ninja": ("Ninja", 18, 0.9, ("skin_light", "top_black", "bottom_black")),
+    "bot_holding_hostage": ("HoldingHostage", 18, 1.1, ("skin_dark", "top_brown", "bottom_dark")),
+    "bot_in_bike": ("BotInBike", 18, 1.0, ("skin_light", "top_yellow", "bottom_denim")),
+}
+
+
+def box_piece(name, material, pos, scale, tag="Untagged", collider=None, shape="Box", node_id=None):
+    comps = [{"type": "MeshRenderer", "shape": shape, "materials": [mat(material)]}]
+    if collider:
+        comps.append(collider)
+    node = {"name": name, "tag": tag, "position": r3(pos), "scale": r3(scale), "components": comps}
+    if node_id:
+        node["id"] = node_id
+    return node
+
+
+def write_bots(w):
+    for stem, (bot_type, height, bulk, looks) in sorted(BOT_LOOKS.items()):
+        s = height / 18.0
+        extras = []
+        root_children = []
+        if bot_type == "HulkWithGun":
+            extras.append(("RightHand", box_piece("Gun", "metal", (0, -1.2 * s, 1.6 * s), (1.0 * s, 1.2 * s, 4 * s),
+                                                  node_id="gun")))
+        if bot_type == "Ninja":
+            extras.append(("LeftForeArm", box_piece("Shield", "shield", (-0.4 * s, -1.6 * s, 1.4 * s),
+                                                    (0.6 * s, 7 * s, 5 * s), "Shield", BOX)))
+        if bot_type == "BotInBike":
+            root_children.append({"name": "Bike", "id": "bike", "children": [
+                box_piece("Frame", "bike", (0, 4.5, 0), (2.5, 3, 12), "BotVehicle", BOX),
+                box_piece("FrontWheel", "bike", (0, 3, 5.5), (1.2, 6, 6), "BotVehicle", BALL, "Sphere"),
+                box_piece("BackWheel", "bike", (0, 3, -5.5), (1.2, 6, 6), "BotVehicle", BALL, "Sphere"),
+                box_piece("Handlebar", "metal", (0, 9, 4.5), (6, 0.6, 0.6)),
+            ]})
+        anim = character_anim("anim/controllers/bot.json", height, bulk, looks, extras)
+        if bot_type == "BotInBike":
+            anim["position"] = [0, 3, 0]  # seated on the frame
+        root = {"name": "Bot", "components": [
+            {"type": "Bot", "botType": bot_type, "hip": "#" + bone_id("Hips"), "head": "#" + bone_id("Head")}],
+            "children": [anim] + root_children}
+        w.write("templates/bots/%s.json" % stem, {"template": root})
+
+    # The hostage: chained by default (bots that hold one bring it along with their hostage
+    # entry); a trigger volume for the bots' touch, a help sign and the chain.
+    chain_links = [box_piece("Link%d" % i, "metal", (3.5, 4 + i * 2.2, -1.5), (0.8, 2.2, 0.8),
+                             shape="Cylinder") for i in range(4)]
+    hostage = {"name": "Hostage", "components": [
+        {"type": "Hostage"},
+        {"type": "BoxCollider", "trigger": True, "centre": [0, 9, 0], "size": [7, 18, 7]}],
+        "children": [
+            character_anim("anim/controllers/hostage.json", 17, 0.95, ("skin_light", "top_white", "bottom_denim")),
+            {"name": "Help", "id": "help", "position": [0, 23, 0], "children": [
+                box_piece("Sign", "top_white", (0, 0, 0), (7, 3.5, 0.5)),
+                box_piece("Mark", "top_red", (0, 0, -0.3), (1.2, 2.4, 0.3))]},
+            {"name": "Chain", "tag": "HostageChain", "components": [
+                {"type": "BoxCollider", "trigger": True, "centre": [3.5, 7.5, -1.5], "size": [2.5, 10, 2.5]}],
+             "children": chain_links + [box_piece("Post", "deck_dark", (3.5, 7.5, -3.5), (1.6, 7.5, 1.6),
+                                                  "Wall", CYL, "Cylinder")]},
+        ]}
+    w.write("templates/hostages/hostage.json", {"template": hostage})
+
+
+# ----------------------------------------------------------------------------------------
+# Section shapes
+
+THICK = 10  # deck thickness
+
+
+class Shape:
+    """A walkable polyline with a width per stretch, turned into platform pieces."""
+
+    def __init__(self, name, length, pool_safe=None):
+        self.name = name
+        self.length = length
+        self.nodes = []  # (x, y, z, width, kind) ; kind of the stretch that ends at the node
+        self.elements = []
+        self.islands = []
+        self.scenery = []
+
+    def start(self, x, y, width=40):
+        self.nodes.append((x, y, -self.length / 2.0, width, "start"))
+        return self
+
+    def to(self, x, y, z, width=40, kind="deck"):
+        self.nodes.append((x, y, z, width, kind))
+        return self
+
+    def end(self, x, y, width=40, kind="deck"):
+        self.nodes.append((x, y, self.length / 2.0, width, kind))
+        return self
+
+    # -- derived
+    def first(self):
+        return self.nodes[0][:3]
+
+    def last(self):
+        return self.nodes[-1][:3]
+
+    def pool_safe(self):
+        return self.first()[1] <= 0 and abs(self.last()[1]) < 1e-6
+
+    def lowest(self):
+        return min(n[1] for n in self.nodes)
+
+    def highest(self):
+        return max(n[1] for n in self.nodes)
+
+    def arc(self):
+        """Cumulative arc lengths of the nodes (horizontal and vertical)."""
+        out = [0.0]
+        for a, b in zip(self.nodes, self.nodes[1:]):
+            out.append(out[-1] + math.dist(a[:3], b[:3]))
+        return out
+
+    def at(self, fraction):
+        """Point, direction (unit, horizontal) and width at a fraction of the path's length."""
+        arcs = self.arc()
+        target = fraction * arcs[-1]
+        for i in range(1, len(arcs)):
+            if arcs[i] >= target or i == len(arcs) - 1:
+                a, b = self.nodes[i - 1], self.nodes[i]
+                seg = arcs[i] - arcs[i - 1]
+                t = 0 if seg == 0 else (target - arcs[i - 1]) / seg
+                t = max(0.0, min(1.0, t))
+                p = [a[k] + (b[k] - a[k]) * t for k in range(3)]
+                dx, dz = b[0] - a[0], b[2] - a[2]
+                h = math.hypot(dx, dz) or 1
+                return p, (dx / h, dz / h), b[3]
+        raise AssertionError("unreachable")
+
+    def path_points(self):
+        """Points every ~20 units along the polyline, ends pulled 4 units in so the last
+        point of one section and the first of the next never coincide."""
+        pts = []
+        arcs = self.arc()
+        total = arcs[-1]
+        step_count = max(2, int(round(total / 20.0)))
+        inset = 4.0 / total
+        for i in range(step_count + 1):
+            f = inset + (1 - 2 * inset) * i / step_count
+            p, _, _ = self.at(f)
+            pts.append(p)
+        # Keep the interior corners themselves, so the spline follows the bends closely.
+        for k in range(1, len(self.nodes) - 1):
+            pts.append(list(self.nodes[k][:3]))
+        pts.sort(key=lambda p: self._arc_of(p))
+        dedup = []
+        for p in pts:
+            if not dedup or math.dist(dedup[-1], p) > 3:
+                dedup.append(p)
+        return [{"point": r3(p)} for p in dedup]
+
+    def _arc_of(self, p):
+        best, best_d = 0, 1e18
+        arcs = self.arc()
+        for i, (a, b) in enumerate(zip(self.nodes, self.nodes[1:])):
+            ab = [b[k] - a[k] for k in range(3)]
+            l2 = sum(c * c for c in ab) or 1
+            t = max(0.0, min(1.0, sum((p[k] - a[k]) * ab[k] for k in range(3)) / l2))
+            q = [a[k] + ab[k] * t for k in range(3)]
+            d = math.dist(p, q)
+            if d < best_d - 1e-9:
+                best_d, best = d, arcs[i] + t * math.sqrt(l2)
+        return best
+
+    def build_elements(self):
+        els = []
+        nodes = self.nodes
+        for i in range(1, len(nodes)):
+            a, b = nodes[i - 1], nodes[i]
+            kind = b[4]
+            dx, dy, dz = b[0] - a[0], b[1] - a[1], b[2] - a[2]
+            h = math.hypot(dx, dz)
+            length = math.sqrt(h * h + dy * dy)
+            yaw = math.degrees(math.atan2(dx, dz))
+            pitch = -math.degrees(math.atan2(dy, h))  # positive X pitches the front down
+            width = b[3]
+            mid = [(a[k] + b[k]) / 2 for k in range(3)]
+            if kind == "island":
+                continue  # islands are placed as round pads below
+            thick = 3 if kind == "bridge" else THICK
+            # Lower the piece along its own up axis so its top passes through the path.
+            c = math.cos(math.radians(-pitch))
+            centre = [mid[0], mid[1] - thick / 2.0 / max(c, 0.5), mid[2]]
+            template = {"deck": T_PLATFORM, "dark": T_PLATFORM_DARK, "bridge": T_BRIDGE}.get(kind, T_PLATFORM)
+            if abs(dy) > 0.5:
+                template = T_RAMP if kind != "bridge" else T_BRIDGE
+            els.append(element(template, centre, (pitch, yaw, 0), (width, thick, length + 2)))
+            if kind == "bridge":
+                # rope rails on both sides, posts at the ends
+                nx, nz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+                for side in (-1, 1):
+                    off = side * (width / 2.0 + 0.8)
+                    rail = [mid[0] + nx * off, mid[1] + 5, mid[2] + nz * off]
+                    els.append(element(T_RAIL, rail, (90 + pitch, yaw, 0), (0.6, length / 2.0, 0.6)))
+                    for end in (a, b):
+                        post = [end[0] + nx * off, end[1] + 1, end[2] + nz * off]
+                        els.append(element(T_PILLAR, post, (0, 0, 0), (1.5, 6, 1.5)))
+        # Pads at interior corners hide the seams between pieces.
+        for k in range(1, len(nodes) - 1):
+            n = nodes[k]
+            if nodes[k][4] == "island" or nodes[k + 1][4] == "island":
+                continue
+            w_ = max(n[3], nodes[k + 1][3])
+            if nodes[k][4] == "bridge" and nodes[k + 1][4] == "bridge":
+                continue
+            els.append(element(T_PLATFORM, (n[0], n[1] - THICK / 2.0, n[2]), (0, 0, 0), (w_, THICK, w_)))
+        for (x, y, z, diameter) in self.islands:
+            els.append(element(T_ISLAND, (x, y - 12, z), (0, 0, 0), (diameter, 12, diameter)))
+        # Raised decks stand on pillars down into the water.
+        for i in range(1, len(nodes)):
+            a, b = nodes[i - 1], nodes[i]
+            for f in (0.25, 0.75):
+                p = [a[k] + (b[k] - a[k]) * f for k in range(3)]
+                top = p[1] - (3 if b[4] == "bridge" else THICK)
+                if top > -6 and math.dist(a[:3], b[:3]) > 50 and b[4] != "island":
+                    half = (top + 30) / 2.0
+                    for side in (-1, 1):
+                        off = side * (b[3] / 2.0 - 3)
+                        els.append(element(T_PILLAR, (p[0] + off, top - half, p[2]), (0, 0, 0), (5, half, 5)))
+        els.extend(self.scenery)
+        return els
+
+    def rocks(self, rng, count):
+        for _ in range(count):
+            p, d, width = self.at(rng.uniform(0.08, 0.92))
+            side = -1 if rng.next() & 1 else 1
+            off = side * (width / 2.0 + rng.uniform(10, 30))
+            nx, nz = d[1], -d[0]
+            size = rng.uniform(8, 20)
+            self.scenery.append(element(T_ROCK, (p[0] + nx * off, p[1] - 10 - size * 0.2, p[2] + nz * off),
+                                        (rng.uniform(0, 40), rng.uniform(0, 360), 0),
+                                        (size, size * 0.8, size * 1.1)))
+        return self
+
+    def bounds(self):
+        xs = [n[0] for n in self.nodes]
+        return r3([max(xs) - min(xs) + 60, self.highest() - self.lowest() + 40, self.length])
+
+
+def element(template, pos, rot, scale):
+    return {"template": template, "localPosition": r3(pos), "localRotation": r3(rot), "localScale": r3(scale)}
+
+
+def make_shapes():
+    S = {}
+
+    def add(shape, rocks=3):
+        S[shape.name] = shape.rocks(Lcg(len(S) + 7), rocks)
+        return shape
+
+    L = 140
+    add(Shape("start_pad", L).start(0, 0, 50).end(0, 0, 50), 2)
+    add(Shape("finish_pad", 200).start(0, 0, 50).end(0, 0, 60), 2)
+    add(Shape("straight_short", 170).start(0, 0).end(0, 0))
+    add(Shape("straight_medium", 250).start(0, 0).end(0, 0, 40, "dark"))
+    add(Shape("straight_long", 360).start(0, 0).to(0, 0, 0, 44).end(0, 0), 5)
+    add(Shape("bend_left", 270).start(0, 0).to(0, 0, -70).to(-45, 0, 70).end(-45, 0))
+    add(Shape("bend_right", 270).start(0, 0).to(0, 0, -70).to(45, 0, 70).end(45, 0))
+    add(Shape("wide_bend_left", 380).start(0, 0).to(0, 0, -130).to(-35, 0, -30).to(-85, 0, 110).end(-85, 0), 5)
+    add(Shape("wide_bend_right", 380).start(0, 0).to(0, 0, -130).to(35, 0, -30).to(85, 0, 110).end(85, 0), 5)
+    add(Shape("s_curve_left", 330).start(0, 0).to(0, 0, -120).to(-40, 0, -20).to(-40, 0, 30).to(-20, 0, 120)
+        .end(-20, 0))
+    add(Shape("s_curve_right", 330).start(0, 0).to(0, 0, -120).to(40, 0, -20).to(40, 0, 30).to(20, 0, 120)
+        .end(20, 0))
+    add(Shape("zigzag", 380).start(0, 0).to(0, 0, -150).to(30, 0, -60).to(-30, 0, 50).to(0, 0, 150).end(0, 0), 5)
+    add(Shape("climb_ramp", 270).start(0, -15).to(0, -15, -60).to(0, 0, 60, 36).end(0, 0))
+    add(Shape("climb_steps", 320).start(0, -30).to(0, -30, -110).to(0, -15, -40, 36).to(0, -15, 20)
+        .to(0, 0, 90, 36).end(0, 0))
+    add(Shape("drop_ramp", 270).start(0, 0).to(0, 0, -60).to(0, -15, 60, 36).end(0, -15))
+    add(Shape("drop_steps", 320).start(0, 0).to(0, 0, -110).to(0, -15, -40, 36).to(0, -15, 20)
+        .to(0, -30, 90, 36).end(0, -30))
+    add(Shape("hill", 320).start(0, 0).to(0, 0, -110).to(0, 16, -30, 36).to(0, 16, 30).to(0, 0, 110, 36)
+        .end(0, 0))
+    add(Shape("dip", 320).start(0, 0).to(0, 0, -110).to(0, -12, -40, 36).to(0, -12, 40).to(0, 0, 110, 36)
+        .end(0, 0))
+    add(Shape("ramp_bend_right", 320).start(0, -15).to(0, -15, -100).to(30, -7.5, 0, 36).to(50, 0, 100, 36)
+        .end(50, 0))
+    add(Shape("ramp_bend_left", 320).start(0, -15).to(0, -15, -100).to(-30, -7.5, 0, 36).to(-50, 0, 100, 36)
+        .end(-50, 0))
+    add(Shape("drop_bend_left", 320).start(0, 0).to(0, 0, -100).to(-30, -7.5, 0, 36).to(-50, -15, 100, 36)
+        .end(-50, -15))
+    add(Shape("narrow_bridge", 260).start(0, 0, 44).to(0, 0, -70, 44).to(0, 0, 70, 12, "bridge").end(0, 0, 44), 4)
+    add(Shape("long_narrow_bridge", 380).start(0, 0, 44).to(0, 0, -140, 44).to(0, 0, 140, 11, "bridge")
+        .end(0, 0, 44), 6)
+    add(Shape("bridge_bend_left", 320).start(0, 0, 44).to(0, 0, -100, 44).to(-35, 0, 40, 12, "bridge")
+        .to(-40, 0, 100, 12, "bridge").end(-40, 0, 44), 4)
+    add(Shape("bridge_bend_right", 320).start(0, 0, 44).to(0, 0, -100, 44).to(35, 0, 40, 12, "bridge")
+        .to(40, 0, 100, 12, "bridge").end(40, 0, 44), 4)
+    isl2 = Shape("islands_two", 330).start(0, 0, 40).to(0, 0, -135, 40).to(0, 0, -55, 60, "island") \
+        .to(10, 0, 40, 12, "bridge").to(10, 0, 115, 60, "island").end(10, 0, 40)
+    isl2.islands = [(0, 0, -95, 80), (10, 0, 80, 80)]
+    add(isl2, 4)
+    isl3 = Shape("islands_three", 400).start(0, 0, 40).to(0, 0, -170, 40).to(0, 0, -120, 50, "island") \
+        .to(-30, 0, -40, 12, "bridge").to(-30, 0, 0, 50, "island").to(10, 0, 90, 12, "bridge") \
+        .to(10, 0, 150, 50, "island").end(10, 0, 40)
+    isl3.islands = [(0, 0, -135, 70), (-30, 0, -20, 70), (10, 0, 130, 70)]
+    add(isl3, 6)
+    arena = Shape("island_arena", 240).start(0, 0, 40).to(0, 0, -100, 40).to(0, 0, 100, 90, "island").end(0, 0, 40)
+    arena.islands = [(0, 0, 0, 150)]
+    add(arena, 5)
+    plaza = add(Shape("wide_plaza", 220).start(0, 0, 90).end(0, 0, 90), 3)
+    del plaza
+    ledge = Shape("cliff_ledge", 300).start(0, 0, 36).to(0, 0, -90, 36).to(-25, 0, 0, 30).to(-25, 0, 80, 30) \
+        .end(-10, 0, 36)
+    ledge.scenery.append(element(T_WALL, (12, 12, 0), (0, -8, 0), (12, 40, 180)))
+    add(ledge, 3)
+    detour = Shape("pillar_detour", 300).start(0, 0, 44).to(0, 0, -80, 44).to(22, 0, -20, 34).to(22, 0, 30, 34) \
+        .to(0, 0, 90, 44).end(0, 0, 44)
+    detour.scenery.append(element(T_PILLAR, (-14, 15, 5), (0, 0, 0), (22, 25, 22)))
+    add(detour, 3)
+    add(Shape("climb_to_bridge", 340).start(0, -15, 40).to(0, -15, -120, 40).to(0, 0, -40, 36)
+        .to(0, 0, 130, 12, "bridge").end(0, 0, 44), 4)
+    add(Shape("checkpoint_plain", 180).start(0, 0, 60).end(0, 0, 60), 2)
+    add(Shape("checkpoint_camp", 220).start(0, 0, 70).to(0, 0, 0, 80).end(0, 0, 60), 3)
+    return S
+
+
+# ----------------------------------------------------------------------------------------
+# Bot loadouts: (fraction along the path, lateral offset, type, walk offset, wake distance)
+# Hostages: (fraction, lateral, attacker indexes, rotation)
+
+LOADOUTS = {
+    "empty": dict(bots=[], minLevel=1, access=0),
+    "solo": dict(bots=[(0.6, 0, "Default", 0, 120)], minLevel=1, access=0),
+    "solo_walker": dict(bots=[(0.7, 4, "Default", -35, 140)], minLevel=1, access=0),
+    "pair": dict(bots=[(0.35, -6, "Default", 0, 120), (0.8, 6, "Default", -30, 150)], minLevel=2, access=3),
+    "trio": dict(bots=[(0.25, 0, "Default", 0, 120), (0.55, -8, "Default", -25, 140),
+                       (0.85, 8, "Default", -25, 140)], minLevel=3, access=8),
+    "giant": dict(bots=[(0.35, 0, "Default", 0, 120), (0.8, 0, "Giant", -30, 170)], minLevel=5, access=15),
+    "gunner": dict(bots=[(0.4, -6, "Default", -20, 130), (0.82, 4, "HulkWithGun", 0, 220)], minLevel=7, access=25),
+    "ninja": dict(bots=[(0.45, 0, "Ninja", -40, 160), (0.85, 6, "Default", 0, 120)], minLevel=9, access=35),
+    "biker": dict(bots=[(0.88, 0, "BotInBike", -140, 230)], minLevel=11, access=45),
+    "held": dict(bots=[(0.35, 6, "Default", -20, 130), (0.78, 0, "HoldingHostage", 0, 120)],
+                 held=[(1, (0, 0, -7))], minLevel=4, access=55),
+    "chained": dict(bots=[(0.55, -12, "Default", -20, 140), (0.92, 12, "Default", -30, 150)],
+                    hostages=[(0.74, 0, [0, 1])], minLevel=4, access=70),
+    "mixed_hard": dict(bots=[(0.22, 0, "Default", -25, 140), (0.52, -6, "Ninja", -40, 170),
+                             (0.86, 6, "Giant", -30, 180)], minLevel=14, access=85),
+    "gunner_pair": dict(bots=[(0.45, -10, "HulkWithGun", 0, 230), (0.85, 10, "HulkWithGun", 0, 230)],
+                        minLevel=16, access=100),
+    "chained_giant": dict(bots=[(0.5, -14, "Giant", -25, 170), (0.9, 10, "Ninja", -35, 170)],
+                          hostages=[(0.72, 2, [0, 1])], minLevel=18, access=115),
+    "held_biker": dict(bots=[(0.45, 0, "HoldingHostage", 0, 120), (0.9, 0, "BotInBike", -150, 240)],
+                       held=[(0, (0, 0, -7))], minLevel=20, access=130),
+}
+
+# Which loadouts each shape carries (its variants are named shape_loadout).
+SHAPE_LOADOUTS = {
+    "straight_short": ["solo", "pair", "held"],
+    "straight_medium": ["solo_walker", "pair", "trio", "gunner", "chained"],
+    "straight_long": ["trio", "biker", "mixed_hard", "held_biker"],
+    "bend_left": ["solo", "pair", "ninja"],
+    "bend_right": ["solo", "pair", "giant"],
+    "wide_bend_left": ["trio", "chained", "mixed_hard"],
+    "wide_bend_right": ["trio", "held", "gunner_pair"],
+    "s_curve_left": ["pair", "ninja"],
+    "s_curve_right": ["pair", "giant"],
+    "zigzag": ["trio", "chained_giant"],
+    "climb_ramp": ["solo", "pair", "gunner"],
+    "climb_steps": ["pair", "giant"],
+    "drop_ramp": ["solo", "pair"],
+    "drop_steps": ["pair", "ninja"],
+    "hill": ["pair", "gunner"],
+    "dip": ["pair", "held"],
+    "ramp_bend_right": ["pair", "ninja"],
+    "ramp_bend_left": ["pair", "giant"],
+    "drop_bend_left": ["solo", "trio"],
+    "narrow_bridge": ["solo", "ninja", "held"],
+    "long_narrow_bridge": ["pair", "biker", "chained"],
+    "bridge_bend_left": ["pair", "gunner"],
+    "bridge_bend_right": ["pair", "ninja"],
+    "islands_two": ["pair", "gunner_pair", "chained"],
+    "islands_three": ["trio", "mixed_hard", "chained_giant"],
+    "island_arena": ["giant", "chained", "chained_giant"],
+    "wide_plaza": ["trio", "held", "mixed_hard"],
+    "cliff_ledge": ["pair", "gunner"],
+    "pillar_detour": ["pair", "ninja", "held"],
+    "climb_to_bridge": ["pair", "trio", "biker"],
+}
+
+PROPS = [T_CRATE, T_CRATE, T_GLASS, T_BARREL]
+
+
+def props_for(shape, rng, count):
+    out = []
+    for _ in range(count):
+        template = rng.choice(PROPS)
+        p, d, width = shape.at(rng.uniform(0.15, 0.9))
+        side = -1 if rng.next() & 1 else 1
+        off = side * rng.uniform(width * 0.2, max(width * 0.2 + 1, width / 2.0 - 5))
+        nx, nz = d[1], -d[0]
+        yaw = math.degrees(math.atan2(d[0], d[1]))
+        pos = [p[0] + nx * off, p[1], p[2] + nz * off]
+        if template == T_CRATE:
+            size = rng.uniform(6, 9)
+            pos[1] += size / 2
+            out.append(element(template, pos, (0, yaw + rng.uniform(-20, 20), 0), (size, size, size)))
+            if rng.next() % 3 == 0:  # a second crate stacked on top
+                out.append(element(template, (pos[0], pos[1] + size, pos[2]),
+                                   (0, yaw + rng.uniform(-30, 30), 0), (size * 0.8, size * 0.8, size * 0.8)))
+        elif template == T_GLASS:
+            out.append(element(template, (pos[0], pos[1] + 9, pos[2]), (0, yaw, 0), (14, 18, 0.6)))
+        else:
+            out.append(element(template, (pos[0], pos[1] + 4, pos[2]), (0, 0, 0), (5, 4, 5)))
+    return out
+
+
+def make_variant(shape, loadout_name, rng, extra=None):
+    lo = LOADOUTS[loadout_name]
+    name = shape.name if loadout_name == "empty" and extra else "%s_%s" % (shape.name, loadout_name)
+    bots = []
+    for (f, lateral, bot_type, walk, wake) in lo["bots"]:
+        p, d, width = shape.at(f)
+        lateral = max(-width / 2.0 + 4, min(width / 2.0 - 4, lateral))
+        nx, nz = d[1], -d[0]
+        pos = [p[0] + nx * lateral, p[1], p[2] + nz * lateral]
+        move = [0, 0, 0]
+        if walk:
+            # Walk back along the path toward the hero (never off the section's start).
+            g = max(0.03, f + walk / shape.arc()[-1])
+            q, _, _ = shape.at(g)
+            move = [q[0] - pos[0] + nx * lateral * 0.5, q[1] - pos[1], q[2] - pos[2]]
+        bots.append({"position": r3(pos), "botType": bot_type, "moveToPoint": r3(move),
+                     "minHeroDistanceForBotMove": wake})
+    hostages = []
+    for (bot_index, rel) in lo.get("held", []):
+        b = bots[bot_index]["position"]
+        hostages.append({"position": r3([b[0] + rel[0], b[1] + rel[1], b[2] + rel[2]]),
+                         "startingRotation": [0, 180, 0], "attackingBotIndexes": [bot_index]})
+    for (f, lateral, attackers) in lo.get("hostages", []):
+        p, d, width = shape.at(f)
+        nx, nz = d[1], -d[0]
+        hostages.append({"position": r3([p[0] + nx * lateral, p[1], p[2] + nz * lateral]),
+                         "startingRotation": [0, 180, 0], "attackingBotIndexes": list(attackers)})
+    elements = shape.build_elements()
+    if extra:
+        elements = elements + extra
+    variant = {
+        "asset": "SectionVariant",
+        "name": name,
+        "bounds": shape.bounds(),
+        "elements": elements,
+        "pathPoints": shape.path_points(),
+        "propElements": props_for(shape, rng, 1 + len(lo["bots"]) + (1 if shape.length > 300 else 0))
+        if loadout_name != "empty" else props_for(shape, rng, 1),
+        "bots": bots,
+        "levelAccess": lo["access"],
+        "hostages": hostages,
+    }
+    return name, variant
+
+
+# ----------------------------------------------------------------------------------------
+# Levels
+
+
+class VariantInfo:
+    def __init__(self, name, shape, loadout):
+        self.name = name
+        self.shape = shape
+        self.loadout = loadout
+        lo = LOADOUTS[loadout]
+        self.bot_types = [b[2] for b in lo["bots"]]
+        self.difficulty = sum(1 if t == "Default" else 2 for t in self.bot_types)
+        self.chained = bool(lo.get("hostages"))
+        self.hostage = bool(lo.get("hostages") or lo.get("held"))
+        self.min_level = lo["minLevel"]
+        self.rise = shape.last()[1] - shape.first()[1]
+        self.dip = shape.lowest() - shape.first()[1]
+
+    @property
+    def path(self):
+        return "sections/%s.json" % self.name
+
+
+def level_asset(sections, bot_template, hostage_template, chained):
+    """Section entries with offsets that make each path start where the previous ended."""
+    entries = []
+    end = None
+    for v in sections:
+        first = v.shape.first()
+        if end is None:
+            offset = [0.0 - first[0], 0.0 - first[1], 0.0]
+        else:
+            offset = [end[0] - first[0], end[1] - first[1], 0.0]
+        last = v.shape.last()
+        end = [offset[0] + last[0], offset[1] + last[1]]
+        entries.append({"sectionVariant": v.path, "offset": r3(offset)})
+    return {"asset": "LevelObjectV2", "sections": entries, "defaultBot": bot_template,
+            "defaultHostage": hostage_template, "DoesContainHostageWithChain": chained}
+
+
+def world_heights(sections):
+    h = 0.0
+    lows = []
+    for v in sections:
+        lows.append(h + v.dip)
+        h += v.rise
+    return h, lows
+
+
+def pick_levels(infos, count):
+    """Level n: more sections, more and tougher bots as n grows; hostages from level 4."""
+    by_name = {v.name: v for v in infos}
+    start = by_name["start_pad_empty"]
+    finish = by_name["finish_pad_empty"]
+    middle_pool = [v for v in infos if v.shape.name not in ("start_pad", "finish_pad") and
+                   not v.shape.name.startswith("checkpoint") and v.loadout != "empty"]
+    levels = []
+    for n in range(1, count + 1):
+        rng = Lcg(1000 + n)
+        middle_count = min(6, 2 + (n + 2) // 5)  # 2 .. 6 middle sections: 4 .. 8 in all
+        target = 2 + n  # bot difficulty the level should reach
+        allowed = [v for v in middle_pool if v.min_level <= n and (n >= 4 or not v.hostage)]
+        # Newly unlocked kinds are shown off in the level that unlocks them.
+        fresh = [v for v in allowed if v.min_level == n]
+        chosen = []
+        height = 0.0
+        used_shapes = set()
+        difficulty = 0
+        for slot in range(middle_count):
+            remaining = middle_count - slot
+            want = (target - difficulty) / float(remaining)
+            cands = []
+            for v in allowed:
+                if v.shape.name in used_shapes:
+                    continue
+                low = height + v.dip
+                new_h = height + v.rise
+                if low < 0 or new_h > 30:
+                    continue  # never under the water line, never out of sight
+                cands.append(v)
+            if not cands:
+                cands = [v for v in allowed if height + v.dip >= 0 and v.shape.name not in used_shapes]
+            fitting = [v for v in fresh if v in cands]
+            captive = [v for v in cands if v.hostage]
+            if fitting and slot == middle_count // 2:
+                pick = fitting[rng.index(len(fitting))]
+                fresh = []
+            elif captive and n >= 4 and n % 2 == 0 and slot == (middle_count - 1) // 2 + 1:
+                pick = captive[rng.index(len(captive))]  # every other level rescues someone
+            else:
+                cands.sort(key=lambda v: (abs(v.difficulty - want), v.name))
+                top = cands[:max(3, len(cands) // 6)]
+                pick = top[rng.index(len(top))]
+            chosen.append(pick)
+            used_shapes.add(pick.shape.name)
+            height += pick.rise
+            difficulty += pick.difficulty
+        # End back at sea level on the finish: drop down, giving up the last pieces if needed.
+        drops = [v for v in middle_pool if v.rise < 0 and v.min_level <= n and (n >= 4 or not v.hostage)]
+        while height > 0:
+            exact = [v for v in drops if v.rise == -height and v.shape.name not in used_shapes]
+            some = exact or [v for v in drops if -v.rise <= height and v.shape.name not in used_shapes]
+            if len(chosen) < 6 and some:
+                pick = some[rng.index(len(some))]
+                chosen.append(pick)
+                used_shapes.add(pick.shape.name)
+                height += pick.rise
+            else:
+                gone = chosen.pop()
+                used_shapes.discard(gone.shape.name)
+                height -= gone.rise
+        levels.append([start] + chosen + [finish])
+    return levels
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
+    args = ap.parse_args()
+    data = os.path.normpath(args.data)
+    # Our own folders are rewritten from scratch so stale files never linger.
+    for sub in ("levels", "sections", "templates/scenery", "templates/props", "templates/bots",
+                "templates/hostages", "templates/materials"):
+        shutil.rmtree(os.path.join(data, sub), ignore_errors=True)
+    w = Writer(data)
+    write_materials(w)
+    write_scenery(w)
+    write_bots(w)
+    w.write("templates/water.json", {"template": {"name": "Water", "components": [{"type": "Water"}], "children": [
+        {"name": "Surface", "scale": [300, 1, 300],
+         "components": [{"type": "MeshRenderer", "shape": "Plane", "materials": [mat("water")],
+                         "castShadows": False}]}]}})
+
+    shapes = make_shapes()
+    infos = []
+    variant_files = {}
+    rng = Lcg(42)
+    for special in ("start_pad", "finish_pad"):
+        extra = [element(T_FINISH, (0, 0, 40), (0, 0, 0), (1, 1, 1))] if special == "finish_pad" else None
+        name, v = make_variant(shapes[special], "empty", rng)
+        if extra:
+            v["elements"].extend(extra)
+        variant_files[name] = v
+        infos.append(VariantInfo(name, shapes[special], "empty"))
+    checkpoint_infos = []
+    for cp in ("checkpoint_plain", "checkpoint_camp"):
+        name, v = make_variant(shapes[cp], "empty", rng)
+        v["elements"].append(element(T_CHECKPOINT, (0, 0, 0), (0, 0, 0), (1, 1, 1)))
+        variant_files[name] = v
+        checkpoint_infos.append(VariantInfo(name, shapes[cp], "empty"))
+    for shape_name, loadouts in SHAPE_LOADOUTS.items():
+        for lo in loadouts:
+            name, v = make_variant(shapes[shape_name], lo, rng)
+            variant_files[name] = v
+            infos.append(VariantInfo(name, shapes[shape_name], lo))
+    # Gentle scenery-only variants for the onboarding levels.
+    for shape_name, lo in (("straight_medium", "solo"), ("bend_right", "empty"), ("bend_left", "solo")):
+        name, v = make_variant(shapes[shape_name], lo, rng)
+        if lo == "empty":
+            name = v["name"] = "%s_empty" % shape_name
+        variant_files[name] = v
+        infos.append(VariantInfo(name, shapes[shape_name], lo))
+    for name, v in sorted(variant_files.items()):
+        assert v["name"] == name
+        w.write("sections/%s.json" % name, v)
+
+    by_name = {v.name: v for v in infos}
+    bot_a = "templates/bots/bot_default_a.json"
+    hostage = "templates/hostages/hostage.json"
+
+    # Authored levels.
+    level_count = 30
+    levels = pick_levels(infos, level_count)
+    level_paths = []
+    seen_types = set()
+    for n, secs in enumerate(levels, start=1):
+        assert 4 <= len(secs) <= 8, (n, len(secs))
+        top, lows = world_heights(secs)
+        assert min(lows) >= 0 and abs(top) < 1e-6, (n, lows, top)
+        chained = any(v.chained for v in secs)
+        assert n >= 4 or not any(v.hostage for v in secs)
+        for v in secs:
+            seen_types.update(v.bot_types)
+        rel = w.write("levels/level_%02d.json" % n, level_asset(secs, bot_a, hostage, chained))
+        level_paths.append(rel)
+    assert seen_types == {"Default", "Giant", "HulkWithGun", "Ninja", "HoldingHostage", "BotInBike"}, seen_types
+    w.write("levels/levels.json", {"asset": "LevelObjectV2List", "levelObjects": level_paths})
+
+    start, finish = by_name["start_pad_empty"], by_name["finish_pad_empty"]
+    onboarding = {
+        "onboarding_level_1": [start, by_name["straight_medium_solo"], by_name["bend_right_empty"], finish],
+        "onboarding_level_2": [start, by_name["straight_medium_solo"], by_name["bend_left_solo"], finish],
+    }
+    for stem, secs in onboarding.items():
+        w.write("levels/%s.json" % stem, level_asset(secs, bot_a, hostage, False))
+
+    # Generator pools: only sections that chain cleanly when generated (start at or below
+    # 0, end at 0); checkpoints on their own pool.
+    pool = [v for v in infos if v.loadout not in ("empty",) and v.shape.pool_safe()
+            and v.shape.name not in ("start_pad", "finish_pad")]
+    pool.sort(key=lambda v: (LOADOUTS[v.loadout]["access"], v.name))
+    w.write("levels/generable_sections.json", {
+        "asset": "LevelObjectV2", "sections": [{"sectionVariant": v.path} for v in pool],
+        "defaultBot": bot_a, "defaultHostage": hostage, "DoesContainHostageWithChain": False})
+    w.write("levels/generable_checkpoints.json", {
+        "asset": "LevelObjectV2", "sections": [{"sectionVariant": v.path} for v in checkpoint_infos],
+        "defaultBot": bot_a, "defaultHostage": hostage, "DoesContainHostageWithChain": False})
+
+    repo = [{"botType": t, "botTemplate": "templates/bots/%s.json" % stem}
+            for stem, (t, _, _, _) in sorted(BOT_LOOKS.items(), key=lambda kv: kv[0])
+            if t != "Default"]
+    repo.insert(0, {"botType": "Default", "botTemplate": bot_a})
+    w.write("levels/bot_repo.json", {"asset": "BotRepo", "bots": repo})
+
+    shape_names = {v.shape.name for v in infos}
+    print("templates: %d, section variants: %d (%d shapes), levels: %d + 2 onboarding, pool: %d (access %d..%d), "
+          "checkpoints: %d" % (
+              sum(1 for p in w.written if p.startswith("templates/")), len(variant_files), len(shape_names),
+              level_count, len(pool), LOADOUTS[pool[0].loadout]["access"], LOADOUTS[pool[-1].loadout]["access"],
+              len(checkpoint_infos)))
+
+
+if __name__ == "__main__":
+    main()
