@@ -91,7 +91,11 @@ void Puppet::DeclareFields(FieldList<Puppet>& f) {
       .Add("muscleWeight", &Puppet::muscleWeight)
       .Add("muscleSpring", &Puppet::muscleSpring)
       .Add("deadMuscleWeight", &Puppet::deadMuscleWeight)
-      .Add("dyingTime", &Puppet::dyingTime);
+      .Add("dyingTime", &Puppet::dyingTime)
+      .Add("partTag", &Puppet::partTag)
+      .Add("partLayer", &Puppet::partLayer)
+      .Add("mass", &Puppet::mass)
+      .Add("bulk", &Puppet::bulk);
 }
 
 void Puppet::SetPinWeight(float weight) {
@@ -120,7 +124,7 @@ void Puppet::OnEnable() {
 }
 
 bool Puppet::EnsureBound() {
-  if (!bound_) Rebind();
+  if (!bound_ || parts_.empty()) Rebind();
   return !parts_.empty();
 }
 
@@ -189,6 +193,22 @@ void Puppet::Rebind() {
     }
   }
   jointsToCheck_ = true;
+  if (parts_.empty() && GetTransform().ChildCount() == 0) {
+    SceneObject* character = target.Get();
+    HumanoidRig rig;
+    if (character && !Object().IsTemplate() && HumanoidRig::Find(*character, rig)) {
+      PuppetOptions options;
+      options.height =
+          rig.Bone(HumanoidBone::Hips)->GetTransform().LocalPosition().y * 18.0f / 9.5f;
+      options.bulk = bulk;
+      options.mass = mass;
+      options.tag = partTag;
+      options.layer = partLayer;
+      options.mode = mode;
+      BuildPuppetParts(*this, rig, options);  // binds again once the parts exist
+      return;
+    }
+  }
   velocity_.assign(parts_.size(), Vec3(0));
   position_.assign(parts_.size(), Vec3(0));
   rotation_.assign(parts_.size(), Quat(1, 0, 0, 0));

@@ -64,6 +64,12 @@ class Puppet : public Component {
   // Muscle weight left once dead (a hint of tone, so limbs do not swing like rope).
   float deadMuscleWeight = 0.03f;
   float dyingTime = 0.5f;
+  // A puppet authored in data with no parts builds them from its target's humanoid rig on
+  // first use, with this tag and layer on every part, this whole-body mass and widening.
+  std::string partTag = "Puppet";
+  int partLayer = 0;
+  float mass = 100;
+  float bulk = 1;
 
   static void DeclareFields(FieldList<Puppet>& f);
 

@@ -93,6 +93,28 @@ TEST_F(PuppetWorld, BuildsTaggedBodiesUnderTheHipsWithTheRootFirst) {
   for (const Puppet::Part& p : other.Parts()) EXPECT_EQ(p.object->Tag(), "HostagePuppet");
 }
 
+TEST_F(PuppetWorld, AuthoredPuppetBuildsItsPartsOnEachCopy) {
+  SceneObject& original = world.CreateTemplateObject("Hostage");
+  SceneObject& body = world.CreateTemplateObject("CharacterAnim", &original);
+  body.AddComponent<HumanoidBody>();
+  SceneObject& layer = world.CreateTemplateObject("Puppet", &original);
+  Puppet& authored = layer.AddComponent<Puppet>();
+  authored.target = &body;
+  authored.partTag = "HostagePuppet";
+  authored.mode = PuppetMode::Kinematic;
+  SceneObject& copy = world.Instantiate(original, Vec3(30, 0, 0), Quat(1, 0, 0, 0));
+  world.Step(kStep);
+  Puppet* built = copy.GetInChildren<Puppet>();
+  ASSERT_NE(built, nullptr);
+  ASSERT_EQ(built->Parts().size(), 11u);
+  EXPECT_EQ(built->target.Get(), &copy.GetTransform().Find("CharacterAnim")->Object());
+  for (const Puppet::Part& p : built->Parts()) {
+    EXPECT_EQ(p.object->Tag(), "HostagePuppet");
+    EXPECT_TRUE(p.body->IsKinematic());
+  }
+  EXPECT_NEAR(built->PartBody("mixamorig:Head")->Object().GetTransform().Position().x, 30, 1e-3f);
+}
+
 TEST_F(PuppetWorld, ActivePuppetAtFullPinKeepsItsStandingPose) {
   Animate("Idle");
   Run(3);
