@@ -289,6 +289,60 @@ def rig_nodes(height, bulk, materials, extras):
     return roots + [skin]
 
 
+PUPPET_PARTS = [  # bone, parent part, shape, size, centre, mass share (as engine/puppet builds them)
+    ("Hips", None, "Box", (2.6, 1.8, 1.6), (0, 0.1, 0), 0.15),
+    ("Spine1", "Hips", "Box", (2.8, 4.0, 1.7), (0, 0.9, 0), 0.20),
+    ("Head", "Spine1", "Sphere", (2.4, 2.4, 2.4), (0, 1.15, 0.1), 0.08),
+    ("LeftArm", "Spine1", "Capsule", (0.9, 3.0, 0), (0, -1.5, 0), 0.04),
+    ("LeftForeArm", "LeftArm", "Capsule", (0.8, 3.9, 0), (0, -1.9, 0), 0.03),
+    ("RightArm", "Spine1", "Capsule", (0.9, 3.0, 0), (0, -1.5, 0), 0.04),
+    ("RightForeArm", "RightArm", "Capsule", (0.8, 3.9, 0), (0, -1.9, 0), 0.03),
+    ("LeftUpLeg", "Hips", "Capsule", (1.4, 4.4, 0), (0, -2.1, 0), 0.125),
+    ("LeftLeg", "LeftUpLeg", "Capsule", (1.1, 4.9, 0), (0, -2.35, 0), 0.085),
+    ("RightUpLeg", "Hips", "Capsule", (1.4, 4.4, 0), (0, -2.1, 0), 0.125),
+    ("RightLeg", "RightUpLeg", "Capsule", (1.1, 4.9, 0), (0, -2.35, 0), 0.085),
+]
+
+
+def bone_rest_positions(height, base):
+    s = height / 18.0
+    out = {}
+    for name, parent, off in BONES:
+        p = base if parent is None else out[parent]
+        out[name] = [p[k] + off[k] * s for k in range(3)]
+    return out
+
+
+def puppet_node(height, bulk, tag, base=(0, 0, 0), mass=100):
+    """The ragdoll's body parts, nested like the bones, at the rig's rest pose. They stay
+    kinematic (hit volumes that hold still) until the puppet component drives them."""
+    s = height / 18.0
+    rest = bone_rest_positions(height, base)
+    nodes = {}
+    top = []
+    for bone, parent, shape, size, centre, share in PUPPET_PARTS:
+        here = rest[bone]
+        origin = rest[parent] if parent else [0, 0, 0]
+        c = r3([v * s for v in centre])
+        if shape == "Box":
+            collider = {"type": "BoxCollider", "centre": c, "size": r3([size[0] * s * bulk, size[1] * s,
+                                                                        size[2] * s * bulk])}
+        elif shape == "Sphere":
+            collider = {"type": "SphereCollider", "centre": c, "radius": round(size[0] * s * bulk / 2, 3)}
+        else:
+            collider = {"type": "CapsuleCollider", "centre": c, "radius": round(size[0] * s * bulk / 2, 3),
+                        "height": round(size[1] * s, 3), "axis": "Y"}
+        node = {"name": "mixamorig:" + bone, "tag": tag, "position": r3([here[k] - origin[k] for k in range(3)]),
+                "components": [{"type": "RigidBody", "mass": round(mass * share, 3), "angularDrag": 2,
+                                "kinematic": True}, collider]}
+        nodes[bone] = node
+        if parent:
+            nodes[parent].setdefault("children", []).append(node)
+        else:
+            top.append(node)
+    return {"name": "Puppet", "children": top}
+
+
 def character_anim(controller, height, bulk, materials, extras=()):
     return {"name": "CharacterAnim", "components": [
         {"type": "AnimationStateMachine", "controller": controller},
@@ -341,9 +395,10 @@ def write_bots(w):
         anim = character_anim("anim/controllers/bot.json", height, bulk, looks, extras)
         if bot_type == "BotInBike":
             anim["position"] = [0, 3, 0]  # seated on the frame
+        seat = (0, 3, 0) if bot_type == "BotInBike" else (0, 0, 0)
         root = {"name": "Bot", "components": [
             {"type": "Bot", "botType": bot_type, "hip": "#" + bone_id("Hips"), "head": "#" + bone_id("Head")}],
-            "children": [anim] + root_children}
+            "children": [anim] + root_children + [puppet_node(height, bulk, "Puppet", seat, 100 * bulk)]}
         w.write("templates/bots/%s.json" % stem, {"template": root})
 
     # The hostage: chained by default (bots that hold one bring it along with their hostage
@@ -358,6 +413,7 @@ def write_bots(w):
             {"name": "Help", "id": "help", "position": [0, 23, 0], "children": [
                 box_piece("Sign", "top_white", (0, 0, 0), (7, 3.5, 0.5)),
                 box_piece("Mark", "top_red", (0, 0, -0.3), (1.2, 2.4, 0.3))]},
+            puppet_node(17, 0.95, "HostagePuppet", (0, 0, 0), 60),
             {"name": "Chain", "tag": "HostageChain", "components": [
                 {"type": "BoxCollider", "trigger": True, "centre": [3.5, 7.5, -1.5], "size": [2.5, 10, 2.5]}],
              "children": chain_links + [box_piece("Post", "deck_dark", (3.5, 7.5, -3.5), (1.6, 7.5, 1.6),
