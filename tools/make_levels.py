@@ -313,9 +313,17 @@ def bone_rest_positions(height, base):
     return out
 
 
+# The program does not register the Puppet component yet, so the ragdoll is written out as
+# its parts; once it does, this switch writes the component that builds them from the rig.
+USE_PUPPET_COMPONENT = False
+
+
 def puppet_node(height, bulk, tag, base=(0, 0, 0), mass=100):
     """The ragdoll's body parts, nested like the bones, at the rig's rest pose. They stay
     kinematic (hit volumes that hold still) until the puppet component drives them."""
+    if USE_PUPPET_COMPONENT:
+        return {"name": "Puppet", "components": [{"type": "Puppet", "target": "#character_anim", "partTag": tag,
+                                                  "mass": mass, "bulk": bulk}]}
     s = height / 18.0
     rest = bone_rest_positions(height, base)
     nodes = {}
@@ -344,7 +352,7 @@ def puppet_node(height, bulk, tag, base=(0, 0, 0), mass=100):
 
 
 def character_anim(controller, height, bulk, materials, extras=()):
-    return {"name": "CharacterAnim", "components": [
+    return {"name": "CharacterAnim", "id": "character_anim", "components": [
         {"type": "AnimationStateMachine", "controller": controller},
         # Finds the authored bones and scales the clips to the figure's height.
         {"type": "HumanoidBody", "height": height, "bulk": bulk, "shapes": False}],
