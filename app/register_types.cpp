@@ -6,6 +6,7 @@
 #include "engine/core/scene_timer.h"
 #include "engine/input/input_types.h"
 #include "engine/physics/physics.h"
+#include "engine/puppet/puppet_types.h"
 #include "engine/render/register_render_types.h"
 #include "engine/spline/spline_types.h"
 #include "engine/ui/ui_system.h"
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
   RegisterAudioTypes();
   RegisterInputTypes();
   RegisterPhysicsTypes();
+  RegisterPuppetTypes();
   RegisterRenderTypes();
   RegisterSplineTypes();
   RegisterUiTypes();

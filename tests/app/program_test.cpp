@@ -80,3 +80,46 @@ TEST_F(ProgramRun, ShippedDataHasNoProblems) {
 
 }  // namespace
 }  // namespace ql
+
+namespace ql {
+namespace {
+
+// A level with nothing to shoot: the hero runs it by himself, wins, and the next level loads.
+TEST_F(ProgramRun, AutomatedRunOfLevelOneWinsWritesTheNextLevelAndReloads) {
+  fs::copy(QL_SOURCE_DATA_DIR, dir / "data", fs::copy_options::recursive);
+  const fs::path data = dir / "data";
+  std::ofstream(data / "sections" / "test_run.json") << R"({"asset": "SectionVariant", "name": "test_run",
+      "bounds": [40, 10, 300], "pathPoints": [{"point": [0, 0, -150]}, {"point": [0, 0, 150]}]})";
+  std::ofstream(data / "levels" / "test_level.json") << R"({"asset": "LevelObjectV2", "sections": [
+      {"sectionVariant": "sections/test_run.json"}, {"sectionVariant": "sections/test_run.json"}]})";
+  nlohmann::json startup = nlohmann::json::parse(std::ifstream(data / "scenes" / "startup.json"));
+  for (auto& object : startup["objects"]) {
+    for (auto& component : object["components"]) {
+      if (component["type"] == "GameController") component["overrideLevelV2"] = "levels/test_level.json";
+    }
+  }
+  std::ofstream(data / "scenes" / "startup.json") << startup.dump(2);
+
+  ProgramOptions options;
+  options.headless = true;
+  options.autoplay = true;
+  options.level = 1;
+  options.cohort = "CounterABv1point6";  // no onboarding replacement of the override
+  options.dataDir = data.string();
+  options.profileDir = (dir / "profile").string();
+  options.tracePath = (dir / "trace.jsonl").string();
+  ASSERT_EQ(RunProgram(options), 0);
+  std::vector<std::string> states;
+  int gameLoads = 0;
+  for (const auto& line : TraceLines(dir / "trace.jsonl")) {
+    if (line["kind"] == "hero_state") states.push_back(line["data"]["to"]);
+    if (line["kind"] == "scene_load" && line["data"]["index"] == 1) ++gameLoads;
+  }
+  ASSERT_FALSE(states.empty());
+  EXPECT_NE(std::find(states.begin(), states.end(), "ReachedFinish"), states.end());
+  EXPECT_EQ(gameLoads, 2) << "the game scene reloads for the next level";
+  EXPECT_EQ(PreferencesStore(dir / "profile").GetInt("KEY_CURRENT_LEVEL_NULBER"), 2);
+}
+
+}  // namespace
+}  // namespace ql
