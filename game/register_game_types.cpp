@@ -7,6 +7,7 @@
 #include "game/flow/first_touch_start.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_progress_bar.h"
+#include "game/flow/move_on_path.h"
 #include "game/flow/reload_on_game_over.h"
 #include "game/flow/splash_fade.h"
 #include "game/flow/level_generator.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<FrameRate>("FrameRate");
   TypeRegistry::RegisterComponent<LevelGenerator>("LevelGenerator");
   TypeRegistry::RegisterComponent<SplashFade>("SplashFade");
+  TypeRegistry::RegisterComponent<MoveOnPath>("MoveOnPath");
   TypeRegistry::RegisterComponent<ReloadOnGameOver>("ReloadOnGameOver");
   TypeRegistry::RegisterComponent<CameraTargetFollow>("CameraTargetFollow");
   TypeRegistry::RegisterComponent<CameraShaker>("CameraShaker");
