@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/advert_panels.h"
 #include "app/analytics_report.h"
 #include "app/autoplayer.h"
 #include "app/engine_services.h"
@@ -110,9 +111,11 @@ int RunProgram(const ProgramOptions& options) {
   publisher.rewardedWatched = !options.rewardedSkipped;
   publisher.gdprApplies = options.gdpr;
   publisher.analyticsLog = analyticsLog;
-  KestrelSdk::SetServices(std::make_shared<SimulatedPublisher>(publisher));
-
   const bool windowed = !options.headless && !options.dumpLevel;
+  auto simulated = std::make_shared<SimulatedPublisher>(publisher);
+  if (windowed) simulated->SetPresenter(MakeAdvertPanels(world));
+  KestrelSdk::SetServices(simulated);
+
   Services services = InstallServices(world, dataDir, windowed, options.lang);
   if (!options.tapsPath.empty()) {
     std::string error;

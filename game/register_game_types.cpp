@@ -4,6 +4,8 @@
 #include "game/enemies/hostage.h"
 #include "game/flow/check_point.h"
 #include "game/flow/camera_follow.h"
+#include "game/flow/cohort_selector.h"
+#include "game/flow/hyper_link_opener.h"
 #include "game/flow/first_touch_start.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_progress_bar.h"
@@ -42,6 +44,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<FrameRate>("FrameRate");
   TypeRegistry::RegisterComponent<LevelGenerator>("LevelGenerator");
   TypeRegistry::RegisterComponent<SplashFade>("SplashFade");
+  TypeRegistry::RegisterComponent<CohortSelector>("CohortSelector");
+  TypeRegistry::RegisterComponent<HyperLinkOpener>("HyperLinkOpener");
   TypeRegistry::RegisterComponent<MoveOnPath>("MoveOnPath");
   TypeRegistry::RegisterComponent<ReloadOnGameOver>("ReloadOnGameOver");
   TypeRegistry::RegisterComponent<CameraTargetFollow>("CameraTargetFollow");

@@ -1,0 +1,116 @@
+#include "app/advert_panels.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+
+namespace ql {
+namespace {
+
+using Kind = SimulatedPublisher::AdKind;
+
+// Counts down, then lets the close button close the panel.
+class AdvertCountdown : public Component {
+ public:
+  float remaining = 0;
+  Ref<TextLabel> label;
+  Ref<UiButton> close;
+  void Update() override {
+    remaining = std::max(0.0f, remaining - GetWorld().Time().UnscaledDeltaTime());
+    if (TextLabel* l = label.Get()) {
+      l->SetText(remaining > 0 ? "Closes in " + std::to_string(static_cast<int>(std::ceil(remaining))) : "Tap to close");
+    }
+    if (UiButton* b = close.Get()) b->interactable = remaining <= 0;
+  }
+};
+
+SceneObject& Rect(World& world, SceneObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 size = Vec2(0),
+                  Vec2 position = Vec2(0)) {
+  SceneObject& o = world.CreateObject(name, &parent);
+  UiRect& r = o.AddComponent<UiRect>();
+  r.SetAnchors(anchorMin, anchorMax);
+  r.sizeDelta = size;
+  r.anchoredPosition = position;
+  return o;
+}
+
+TextLabel& Label(World& world, SceneObject& parent, const char* name, const std::string& text, float size, Vec2 anchorMin,
+                 Vec2 anchorMax) {
+  TextLabel& label = Rect(world, parent, name, anchorMin, anchorMax).AddComponent<TextLabel>();
+  label.SetText(text);
+  label.fontSize = size;
+  label.align = TextAlign::Center;
+  label.verticalAlign = TextVerticalAlign::Middle;
+  return label;
+}
+
+SceneObject& Canvas(World& world, const char* name, int order) {
+  SceneObject& root = world.CreateObject(name);
+  world.KeepAcrossLoads(root);  // an advert may outlive the scene that asked for it
+  root.AddComponent<UiCanvas>().sortingOrder = order;
+  root.AddComponent<CanvasScaler>();
+  return root;
+}
+
+const char* TitleOf(Kind kind) {
+  switch (kind) {
+    case Kind::Interstitial: return "Advert";
+    case Kind::RewardedVideo: return "Rewarded video";
+    case Kind::CrossPromo: return "More games";
+    case Kind::PrivacySettings: return "Privacy settings";
+    case Kind::CohortMenu: return "Cohorts";
+    case Kind::Banner: return "Banner";
+  }
+  return "";
+}
+
+}  // namespace
+
+SimulatedPublisher::Presenter MakeAdvertPanels(World& world) {
+  return [&world](Kind kind, std::function<void()> done) {
+    if (kind == Kind::Banner) {
+      SceneObject& root = Canvas(world, "Banner", 900);
+      SceneObject& strip = Rect(world, root, "Strip", {0, 0}, {1, 0}, {0, 120}, {0, 60});
+      strip.AddComponent<UiImage>().color = {0.1f, 0.12f, 0.16f, 0.9f};
+      Label(world, strip, "Text", "Banner advert", 40, {0, 0}, {1, 1});
+      if (done) done();
+      return;
+    }
+    const bool dialog = kind == Kind::PrivacySettings || kind == Kind::CohortMenu;
+    SceneObject& root = Canvas(world, "AdvertPanel", 1000);
+    SceneObject& backdrop = Rect(world, root, "Backdrop", {0, 0}, {1, 1});
+    backdrop.AddComponent<UiImage>().color = dialog ? Color{0, 0, 0, 0.6f} : Color{0.06f, 0.08f, 0.12f, 0.96f};
+    SceneObject& card = dialog ? Rect(world, backdrop, "Card", {0.1f, 0.35f}, {0.9f, 0.65f})
+                               : Rect(world, backdrop, "Card", {0.05f, 0.1f}, {0.95f, 0.9f});
+    card.AddComponent<UiImage>().color = dialog ? Color{0.96f, 0.96f, 0.98f, 1} : Color{0.15f, 0.45f, 0.75f, 1};
+    TextLabel& title = Label(world, card, "Title", TitleOf(kind), 72, {0, 0.7f}, {1, 0.95f});
+    title.color = dialog ? Color{0.1f, 0.1f, 0.12f, 1} : Color{1, 1, 1, 1};
+    TextLabel& status = Label(world, card, "Countdown", "", 44, {0, 0.45f}, {1, 0.65f});
+    status.color = title.color;
+    SceneObject& closeObject = Rect(world, card, "Close", {0.3f, 0.08f}, {0.7f, 0.22f});
+    closeObject.AddComponent<UiImage>().color = {0.95f, 0.55f, 0.15f, 1};
+    UiButton& close = closeObject.AddComponent<UiButton>();
+    Label(world, closeObject, "Text", "Close", 48, {0, 0}, {1, 1});
+    AdvertCountdown& countdown = root.AddComponent<AdvertCountdown>();
+    countdown.remaining = dialog ? 0 : kind == Kind::RewardedVideo ? 5 : 3;
+    countdown.label = &status;
+    countdown.close = &close;
+    Ref<SceneObject> panel(&root);
+    auto finish = std::make_shared<std::function<void()>>(std::move(done));
+    close.onClick.Add([&world, panel, finish] {
+      if (SceneObject* p = panel.Get(); p && !p->IsDestroyed()) {
+        world.Destroy(*p);
+        if (*finish) (*finish)();
+      }
+    });
+  };
+}
+
+}  // namespace ql

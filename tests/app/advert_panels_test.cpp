@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "app/advert_panels.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
+
+namespace ql {
+namespace {
+
+TEST(AdvertPanels, AnInterstitialClosesOnlyAfterItsCountdownAndThenResumesTheFlowOnce) {
+  World world;
+  UiSystem& ui = world.AddService(std::make_unique<UiSystem>(world));
+  ui.SetScreenSize(1080, 1920);
+  const auto present = MakeAdvertPanels(world);
+  int resumed = 0;
+  present(SimulatedPublisher::AdKind::Interstitial, [&] { ++resumed; });
+  auto tapClose = [&] {
+    ui.PointerDown(1, {540, 422});
+    ui.PointerUp(1, {540, 422});
+    world.Step(1.0f / 60);
+  };
+  world.Step(1.0f / 60);
+  EXPECT_TRUE(ui.IsOverInterface({540, 1500})) << "the panel covers the game";
+  tapClose();
+  EXPECT_EQ(resumed, 0) << "not before the countdown ends";
+  for (int i = 0; i < 200; ++i) world.Step(1.0f / 60);
+  tapClose();
+  tapClose();
+  EXPECT_EQ(resumed, 1);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(world.FindByName("AdvertPanel"), nullptr);
+}
+
+}  // namespace
+}  // namespace ql
