@@ -25,14 +25,16 @@ class AdvertCountdown : public Component {
   void Update() override {
     remaining = std::max(0.0f, remaining - GetWorld().Time().UnscaledDeltaTime());
     if (TextLabel* l = label.Get()) {
-      l->SetText(remaining > 0 ? "Closes in " + std::to_string(static_cast<int>(std::ceil(remaining))) : "Tap to close");
+      l->SetText(remaining > 0
+                     ? "Closes in " + std::to_string(static_cast<int>(std::ceil(remaining)))
+                     : "Tap to close");
     }
     if (UiButton* b = close.Get()) b->interactable = remaining <= 0;
   }
 };
 
-SceneObject& Rect(World& world, SceneObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 size = Vec2(0),
-                  Vec2 position = Vec2(0)) {
+SceneObject& Rect(World& world, SceneObject& parent, const char* name, Vec2 anchorMin,
+                  Vec2 anchorMax, Vec2 size = Vec2(0), Vec2 position = Vec2(0)) {
   SceneObject& o = world.CreateObject(name, &parent);
   UiRect& r = o.AddComponent<UiRect>();
   r.SetAnchors(anchorMin, anchorMax);
@@ -41,8 +43,8 @@ SceneObject& Rect(World& world, SceneObject& parent, const char* name, Vec2 anch
   return o;
 }
 
-TextLabel& Label(World& world, SceneObject& parent, const char* name, const std::string& text, float size, Vec2 anchorMin,
-                 Vec2 anchorMax) {
+TextLabel& Label(World& world, SceneObject& parent, const char* name, const std::string& text,
+                 float size, Vec2 anchorMin, Vec2 anchorMax) {
   TextLabel& label = Rect(world, parent, name, anchorMin, anchorMax).AddComponent<TextLabel>();
   label.SetText(text);
   label.fontSize = size;
@@ -61,12 +63,18 @@ SceneObject& Canvas(World& world, const char* name, int order) {
 
 const char* TitleOf(Kind kind) {
   switch (kind) {
-    case Kind::Interstitial: return "Advert";
-    case Kind::RewardedVideo: return "Rewarded video";
-    case Kind::CrossPromo: return "More games";
-    case Kind::PrivacySettings: return "Privacy settings";
-    case Kind::CohortMenu: return "Cohorts";
-    case Kind::Banner: return "Banner";
+    case Kind::Interstitial:
+      return "Advert";
+    case Kind::RewardedVideo:
+      return "Rewarded video";
+    case Kind::CrossPromo:
+      return "More games";
+    case Kind::PrivacySettings:
+      return "Privacy settings";
+    case Kind::CohortMenu:
+      return "Cohorts";
+    case Kind::Banner:
+      return "Banner";
   }
   return "";
 }
@@ -86,10 +94,12 @@ SimulatedPublisher::Presenter MakeAdvertPanels(World& world) {
     const bool dialog = kind == Kind::PrivacySettings || kind == Kind::CohortMenu;
     SceneObject& root = Canvas(world, "AdvertPanel", 1000);
     SceneObject& backdrop = Rect(world, root, "Backdrop", {0, 0}, {1, 1});
-    backdrop.AddComponent<UiImage>().color = dialog ? Color{0, 0, 0, 0.6f} : Color{0.06f, 0.08f, 0.12f, 0.96f};
+    backdrop.AddComponent<UiImage>().color =
+        dialog ? Color{0, 0, 0, 0.6f} : Color{0.06f, 0.08f, 0.12f, 0.96f};
     SceneObject& card = dialog ? Rect(world, backdrop, "Card", {0.1f, 0.35f}, {0.9f, 0.65f})
                                : Rect(world, backdrop, "Card", {0.05f, 0.1f}, {0.95f, 0.9f});
-    card.AddComponent<UiImage>().color = dialog ? Color{0.96f, 0.96f, 0.98f, 1} : Color{0.15f, 0.45f, 0.75f, 1};
+    card.AddComponent<UiImage>().color =
+        dialog ? Color{0.96f, 0.96f, 0.98f, 1} : Color{0.15f, 0.45f, 0.75f, 1};
     TextLabel& title = Label(world, card, "Title", TitleOf(kind), 72, {0, 0.7f}, {1, 0.95f});
     title.color = dialog ? Color{0.1f, 0.1f, 0.12f, 1} : Color{1, 1, 1, 1};
     TextLabel& status = Label(world, card, "Countdown", "", 44, {0, 0.45f}, {1, 0.65f});

@@ -2,9 +2,8 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace ql {
 namespace {
@@ -33,16 +32,20 @@ std::string AnalyticsReport(const std::filesystem::path& log) {
     if (line.empty()) continue;
     nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
     if (record.is_discarded() || !record.is_object() || !record.contains("event")) {
-      problems << "  line " << lineNumber << " of " << log.string() << " is not an analytics record\n";
+      problems << "  line " << lineNumber << " of " << log.string()
+               << " is not an analytics record\n";
       continue;
     }
     const std::string event = record.value("event", "");
     if (event == "level_start" || event == "level_end") {
       const std::string level = record.value("level", "?");
       LevelCounts& counts = levels[{LevelNumberOf(level), level}];
-      if (event == "level_start") ++counts.starts;
-      else if (record.value("complete", false)) ++counts.wins;
-      else ++counts.fails;
+      if (event == "level_start")
+        ++counts.starts;
+      else if (record.value("complete", false))
+        ++counts.wins;
+      else
+        ++counts.fails;
     } else if (event == "custom") {
       ++rewarded[record.value("name", "?")];
     }

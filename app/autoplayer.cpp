@@ -8,7 +8,9 @@ AutoPlayer::AutoPlayer(World& world) : world_(world) {
   sceneKey_ = world.sceneLoaded.Add([this](int index) { OnSceneLoaded(index); });
 }
 
-AutoPlayer::~AutoPlayer() { world_.sceneLoaded.Remove(sceneKey_); }
+AutoPlayer::~AutoPlayer() {
+  world_.sceneLoaded.Remove(sceneKey_);
+}
 
 void AutoPlayer::OnSceneLoaded(int index) {
   sceneStart_ = index == 1 ? world_.Time().UnscaledTime() : -1;
@@ -20,7 +22,9 @@ void AutoPlayer::OnFrameBegin(World& world) {
   if (!input || sceneStart_ < 0 || phase_ == 2) return;
   const double since = world.Time().UnscaledTime() - sceneStart_;
   const RenderScene& scene = RenderScene::Of(world);
-  const Vec2 centre = scene.ScreenWidth() > 0 ? Vec2(scene.ScreenWidth(), scene.ScreenHeight()) * 0.5f : Vec2(270, 480);
+  const Vec2 centre = scene.ScreenWidth() > 0
+                          ? Vec2(scene.ScreenWidth(), scene.ScreenHeight()) * 0.5f
+                          : Vec2(270, 480);
   if (phase_ == 0 && since >= 1.0) {
     input->InjectDown(InputSource::Script, 900, centre);
     phase_ = 1;

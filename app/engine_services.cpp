@@ -22,19 +22,23 @@ namespace {
 constexpr const char* kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 }
 
-Services InstallServices(World& world, const std::filesystem::path& dataDir, bool windowed, const std::string& lang) {
+Services InstallServices(World& world, const std::filesystem::path& dataDir, bool windowed,
+                         const std::string& lang) {
   Services services;
   services.input = &world.AddService(std::make_unique<InputService>());
   PhysicsWorld::Of(world);
   world.AddService(std::make_unique<TweenSystem>(world));
-  services.ui = &world.AddService(std::make_unique<UiSystem>(world, std::filesystem::exists(kFont) ? kFont : ""));
+  services.ui = &world.AddService(
+      std::make_unique<UiSystem>(world, std::filesystem::exists(kFont) ? kFont : ""));
   services.ui->SetDataDirectory(dataDir);
   UiSystem* ui = services.ui;
   services.input->isOverInterface = [ui](Vec2 p) { return ui->IsOverInterface(p); };
   if (!windowed) {
     // Scripted and automated taps reach the interface through the input service.
-    services.input->fingerDown.Add([ui](const Finger& f) { ui->PointerDown(f.id, f.screenPosition); });
-    services.input->fingerUpdate.Add([ui](const Finger& f) { ui->PointerMove(f.id, f.screenPosition); });
+    services.input->fingerDown.Add(
+        [ui](const Finger& f) { ui->PointerDown(f.id, f.screenPosition); });
+    services.input->fingerUpdate.Add(
+        [ui](const Finger& f) { ui->PointerMove(f.id, f.screenPosition); });
     services.input->fingerUp.Add([ui](const Finger& f) { ui->PointerUp(f.id, f.screenPosition); });
     services.input->SetScreenSize({540, 960}, {540, 960});
     ui->SetScreenSize(540, 960);
@@ -49,10 +53,12 @@ Services InstallServices(World& world, const std::filesystem::path& dataDir, boo
     for (const std::string& e : errors) Log::Error("{}", e);
   }
   if (!localization.SelectFromSettings(lang) && !lang.empty()) {
-    Log::Warning("No translation for the language \"{}\"; using {}", lang, localization.LanguageName());
+    Log::Warning("No translation for the language \"{}\"; using {}", lang,
+                 localization.LanguageName());
   }
 
-  std::unique_ptr<Haptics> haptics = windowed ? Haptics::OpenSystemDevice() : std::make_unique<Haptics>();
+  std::unique_ptr<Haptics> haptics =
+      windowed ? Haptics::OpenSystemDevice() : std::make_unique<Haptics>();
   haptics->requested.Add([](HapticKind kind, bool played) {
     Trace::Record("haptic", {{"kind", HapticKindName(kind)}, {"played", played}});
   });
@@ -64,7 +70,8 @@ void HookWindow(World& world, Services services, WindowedOptions& options) {
   InputService* input = services.input;
   UiSystem* ui = services.ui;
   auto overlay = std::make_shared<std::unique_ptr<UiOverlayRenderer>>();
-  options.hooks.onOpen.push_back([overlay](World&, const WindowInfo&) { *overlay = std::make_unique<UiOverlayRenderer>(); });
+  options.hooks.onOpen.push_back(
+      [overlay](World&, const WindowInfo&) { *overlay = std::make_unique<UiOverlayRenderer>(); });
   options.hooks.onResize.push_back([input, ui](World& w, const WindowInfo& info) {
     input->SetScreenSize({float(info.drawableWidth), float(info.drawableHeight)},
                          {float(info.windowWidth), float(info.windowHeight)});

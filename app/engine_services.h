@@ -18,7 +18,8 @@ struct Services {
   UiSystem* ui = nullptr;
 };
 
-Services InstallServices(World& world, const std::filesystem::path& dataDir, bool windowed, const std::string& lang);
+Services InstallServices(World& world, const std::filesystem::path& dataDir, bool windowed,
+                         const std::string& lang);
 
 // Connects SDL events, the window size and the interface's drawing to the window.
 void HookWindow(World& world, Services services, WindowedOptions& options);

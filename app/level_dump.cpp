@@ -7,7 +7,9 @@
 
 namespace ql {
 namespace {
-nlohmann::ordered_json Vec(const Vec3& v) { return {v.x, v.y, v.z}; }
+nlohmann::ordered_json Vec(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
 
 std::string KindOf(ITarget* t) {
   if (dynamic_cast<Bot*>(t)) return "Bot";
@@ -35,14 +37,17 @@ nlohmann::ordered_json DumpLevel(World& world) {
     }
     const int count = static_cast<int>(list.size());
     if (count > 0) {
-      out["resolvedLevelNumber"] =
-          GameConstants::GetResolvedLevelNumber(controller->CurrentLevelNumber(), count, controller->loopLevelsFrom);
+      out["resolvedLevelNumber"] = GameConstants::GetResolvedLevelNumber(
+          controller->CurrentLevelNumber(), count, controller->loopLevelsFrom);
     }
   }
-  out["asset"] = controller->currentLevelObjectV2 == controller->simplerOnboardingLevel1 ? "simplerOnboardingLevel1"
-                 : controller->currentLevelObjectV2 == controller->simplerOnboardingLevel2 ? "simplerOnboardingLevel2"
-                 : controller->currentLevelObjectV2 == controller->overrideLevelV2         ? "overrideLevelV2"
-                                                                                           : "levelObjectsV2";
+  out["asset"] = controller->currentLevelObjectV2 == controller->simplerOnboardingLevel1
+                     ? "simplerOnboardingLevel1"
+                 : controller->currentLevelObjectV2 == controller->simplerOnboardingLevel2
+                     ? "simplerOnboardingLevel2"
+                 : controller->currentLevelObjectV2 == controller->overrideLevelV2
+                     ? "overrideLevelV2"
+                     : "levelObjectsV2";
   out["assetIndex"] = assetIndex;
 
   nlohmann::ordered_json sections = nlohmann::ordered_json::array();
@@ -52,7 +57,8 @@ nlohmann::ordered_json DumpLevel(World& world) {
     nlohmann::ordered_json entry;
     entry["name"] = s->Name();
     entry["position"] = Vec(s->GetTransform().Position());
-    entry["offset"] = Vec(i < controller->levelInfo.Offset.size() ? controller->levelInfo.Offset[i] : Vec3(0));
+    entry["offset"] =
+        Vec(i < controller->levelInfo.Offset.size() ? controller->levelInfo.Offset[i] : Vec3(0));
     if (i < controller->builtSections.size() && controller->builtSections[i].sectionVariant) {
       entry["length"] = controller->builtSections[i].sectionVariant->bounds.z;
       entry["botDifficulty"] = controller->builtSections[i].BotDifficulty();
@@ -65,10 +71,12 @@ nlohmann::ordered_json DumpLevel(World& world) {
   for (const Ref<SceneObject>& ref : controller->activeBots) {
     const SceneObject* o = ref.Get();
     if (!o) continue;
-    nlohmann::ordered_json entry{{"name", o->Name()}, {"position", Vec(o->GetTransform().Position())}};
+    nlohmann::ordered_json entry{{"name", o->Name()},
+                                 {"position", Vec(o->GetTransform().Position())}};
     if (const Bot* bot = o->Get<Bot>()) {
       entry["type"] = EnumName(bot->botType);
-      entry["moveTo"] = bot->hasMoveToPosition ? Vec(bot->moveToPosition) : nlohmann::ordered_json(nullptr);
+      entry["moveTo"] =
+          bot->hasMoveToPosition ? Vec(bot->moveToPosition) : nlohmann::ordered_json(nullptr);
       entry["walkDistance"] = bot->startWalkingDistance;
     }
     bots.push_back(entry);
@@ -79,16 +87,21 @@ nlohmann::ordered_json DumpLevel(World& world) {
   for (Hostage* h : world.FindAll<Hostage>()) {
     nlohmann::ordered_json attackers = nlohmann::ordered_json::array();
     for (const Ref<Bot>& b : h->attackingBots) {
-      if (b) attackers.push_back({{"name", b->Object().Name()}, {"position", Vec(b->Object().GetTransform().Position())}});
+      if (b)
+        attackers.push_back({{"name", b->Object().Name()},
+                             {"position", Vec(b->Object().GetTransform().Position())}});
     }
-    hostages.push_back({{"name", h->Object().Name()}, {"position", Vec(h->Object().GetTransform().Position())},
+    hostages.push_back({{"name", h->Object().Name()},
+                        {"position", Vec(h->Object().GetTransform().Position())},
                         {"attackers", attackers}});
   }
   out["hostages"] = hostages;
 
   nlohmann::ordered_json targets = nlohmann::ordered_json::array();
   for (const Ref<ITarget>& ref : controller->activeTargets) {
-    if (ITarget* t = ref.Get()) targets.push_back({{"kind", KindOf(t)}, {"name", NameOf(t)}, {"position", Vec(t->Position())}});
+    if (ITarget* t = ref.Get())
+      targets.push_back(
+          {{"kind", KindOf(t)}, {"name", NameOf(t)}, {"position", Vec(t->Position())}});
   }
   out["targets"] = targets;
 
@@ -96,8 +109,10 @@ nlohmann::ordered_json DumpLevel(World& world) {
   for (const Vec3& p : controller->splinePoints) points.push_back(Vec(p));
   out["splinePoints"] = points;
   out["LowestSplinePoint"] = controller->levelInfo.LowestSplinePoint;
-  if (Water* water = controller->GetWater()) out["waterHeight"] = water->Object().GetTransform().Position().y;
-  else out["waterHeight"] = controller->levelInfo.LowestSplinePoint - 15;
+  if (Water* water = controller->GetWater())
+    out["waterHeight"] = water->Object().GetTransform().Position().y;
+  else
+    out["waterHeight"] = controller->levelInfo.LowestSplinePoint - 15;
   if (SplinePath* spline = controller->PathSpline()) out["pathLength"] = spline->Length();
   return out;
 }

@@ -22,19 +22,25 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.add_option("--trace", o.tracePath, "Write a JSON-lines trace of the run to FILE");
   app.add_flag("--validate-data", o.validateData,
                "Check every data file, list the problems and exit");
-  app.add_flag("--dump-level", o.dumpLevel, "Build the level (see --level, --cohort) and print it as JSON, without playing");
-  app.add_option("--level", o.level, "Play this level number (stored as the player's current level)")
+  app.add_flag("--dump-level", o.dumpLevel,
+               "Build the level (see --level, --cohort) and print it as JSON, without playing");
+  app.add_option("--level", o.level,
+                 "Play this level number (stored as the player's current level)")
       ->check(CLI::Range(1, 1000000));
   app.add_flag("--autoplay", o.autoplay, "Let the built-in player tap (headless automated play)");
-  app.add_option("--lang", o.lang, "Language of the texts (English, Chinese...; default: the system locale)");
+  app.add_option("--lang", o.lang,
+                 "Language of the texts (English, Chinese...; default: the system locale)");
   app.add_option("--taps", o.tapsPath, "Headless: scripted taps, one per line: seconds x y [hold]")
       ->check(CLI::ExistingFile);
-  app.add_option("--screenshot", o.screenshots, "Write a PNG of what the player sees: FILE[@seconds] (repeatable)");
+  app.add_option("--screenshot", o.screenshots,
+                 "Write a PNG of what the player sees: FILE[@seconds] (repeatable)");
   app.add_flag("--report", o.report, "Summarise the analytics log of the profile and exit");
-  app.add_option("--cohort", o.cohort, "The player's cohort, as the publisher's services would hand it out");
+  app.add_option("--cohort", o.cohort,
+                 "The player's cohort, as the publisher's services would hand it out");
   app.add_flag("--no-ads", o.noAds, "No interstitial adverts are available");
   app.add_flag("--rv-unavailable", o.rewardedUnavailable, "No rewarded video is available");
-  app.add_flag("--rv-skipped", o.rewardedSkipped, "Rewarded videos are closed before the end (no reward)");
+  app.add_flag("--rv-skipped", o.rewardedSkipped,
+               "Rewarded videos are closed before the end (no reward)");
   app.add_flag("--gdpr", o.gdpr, "Privacy rules apply to the player (the privacy button shows)");
   try {
     app.parse(argc, argv);

@@ -9,16 +9,16 @@
 #include "app/analytics_report.h"
 #include "app/autoplayer.h"
 #include "app/engine_services.h"
-#include "app/level_dump.h"
 #include "app/headless_driver.h"
+#include "app/level_dump.h"
 #include "app/register_types.h"
 #include "app/trace_file.h"
 #include "app/windowed_driver.h"
 #include "engine/assets/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
-#include "engine/prefs/preferences_service.h"
 #include "engine/input/tap_script.h"
+#include "engine/prefs/preferences_service.h"
 #include "engine/render/snapshot.h"
 #include "game/flow/game_controller.h"
 #include "game/runtime/kestrel_sdk.h"
@@ -95,9 +95,11 @@ int RunProgram(const ProgramOptions& options) {
     return 1;
   }
 
-  PreferencesStore& prefs = world.AddService(std::make_unique<PreferencesService>(profileDir)).Store();
+  PreferencesStore& prefs =
+      world.AddService(std::make_unique<PreferencesService>(profileDir)).Store();
   prefs.SetListener([](const PreferenceWrite& write) {
-    Trace::Record("prefs", {{"op", PreferenceOpName(write.op)}, {"key", write.key}, {"value", write.value}});
+    Trace::Record("prefs",
+                  {{"op", PreferenceOpName(write.op)}, {"key", write.key}, {"value", write.value}});
   });
   if (options.level) {
     prefs.SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, *options.level);
@@ -137,8 +139,8 @@ int RunProgram(const ProgramOptions& options) {
     if (!library.BuildScene(path)) Log::Error("The scene {} could not be built", path);
     Trace::Record("scene_load", {{"index", index}, {"path", path}});
     if (options.headless) {
-      std::printf("frame %llu: scene %d loaded (%s)\n", static_cast<unsigned long long>(world.Time().FrameCount()), index,
-                  path.c_str());
+      std::printf("frame %llu: scene %d loaded (%s)\n",
+                  static_cast<unsigned long long>(world.Time().FrameCount()), index, path.c_str());
     }
   });
   world.LoadSceneNow(0);
@@ -163,8 +165,9 @@ int RunProgram(const ProgramOptions& options) {
       ++outcomes;
       lastOutcome = success ? "won" : "lost";
       if (options.headless) {
-        std::printf("frame %llu: level %s (next level %d)\n", static_cast<unsigned long long>(world.Time().FrameCount()),
-                    lastOutcome.c_str(), GameController::Instance()->CurrentLevelNumber());
+        std::printf("frame %llu: level %s (next level %d)\n",
+                    static_cast<unsigned long long>(world.Time().FrameCount()), lastOutcome.c_str(),
+                    GameController::Instance()->CurrentLevelNumber());
       }
     });
   }
@@ -178,7 +181,8 @@ int RunProgram(const ProgramOptions& options) {
       char* end = nullptr;
       shot.atSeconds = std::strtod(spec.c_str() + at + 1, &end);
       if (!end || *end != '\0' || shot.atSeconds < 0) {
-        std::fprintf(stderr, "quiverline: --screenshot %s: expected FILE[@seconds]\n", spec.c_str());
+        std::fprintf(stderr, "quiverline: --screenshot %s: expected FILE[@seconds]\n",
+                     spec.c_str());
         return 2;
       }
     }
@@ -193,7 +197,8 @@ int RunProgram(const ProgramOptions& options) {
     run.seconds = options.seconds.value_or(options.frames ? -1.0 : defaultSeconds);
     run.speed = options.speed;
     std::size_t nextShot = 0;
-    std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
+    std::sort(shots.begin(), shots.end(),
+              [](const auto& a, const auto& b) { return a.atSeconds < b.atSeconds; });
     double reloadAt = -1;
     run.afterFrame = [&](double seconds) {
       while (nextShot < shots.size() && seconds + 1e-9 >= shots[nextShot].atSeconds) {
@@ -204,7 +209,8 @@ int RunProgram(const ProgramOptions& options) {
           std::fprintf(stderr, "quiverline: %s\n", error.c_str());
           exitCode = 1;
         } else {
-          std::printf("frame %llu: screenshot %s\n", static_cast<unsigned long long>(world.Time().FrameCount()),
+          std::printf("frame %llu: screenshot %s\n",
+                      static_cast<unsigned long long>(world.Time().FrameCount()),
                       shots[nextShot].path.c_str());
         }
         ++nextShot;
@@ -214,11 +220,13 @@ int RunProgram(const ProgramOptions& options) {
       return !(reloadAt >= 0 && seconds >= reloadAt && nextShot >= shots.size());
     };
     const long frames = RunHeadless(world, run);
-    std::printf("Ran %ld frames: %.2f s of game time, scene %d active, %zu objects.\n", frames, world.Time().Time(),
-                world.ActiveScene(), world.ObjectCount());
-    if (options.autoplay) std::printf("Outcome: %s\n", outcomes ? lastOutcome.c_str() : "none (time ran out)");
+    std::printf("Ran %ld frames: %.2f s of game time, scene %d active, %zu objects.\n", frames,
+                world.Time().Time(), world.ActiveScene(), world.ObjectCount());
+    if (options.autoplay)
+      std::printf("Outcome: %s\n", outcomes ? lastOutcome.c_str() : "none (time ran out)");
     if (nextShot < shots.size()) {
-      std::fprintf(stderr, "quiverline: the run ended before the screenshot at %.2f s\n", shots[nextShot].atSeconds);
+      std::fprintf(stderr, "quiverline: the run ended before the screenshot at %.2f s\n",
+                   shots[nextShot].atSeconds);
       exitCode = 1;
     }
   } else {

@@ -1,7 +1,7 @@
 #include "app/register_types.h"
 
-#include "engine/assets/asset_library.h"
 #include "engine/anim/anim_types.h"
+#include "engine/assets/asset_library.h"
 #include "engine/audio/audio_types.h"
 #include "engine/core/scene_timer.h"
 #include "engine/input/input_types.h"

@@ -27,7 +27,9 @@ WindowInfo Describe(GlContext& context) {
   context.WindowSize(info.windowWidth, info.windowHeight);
   info.drawableWidth = std::max(info.drawableWidth, 1);
   info.drawableHeight = std::max(info.drawableHeight, 1);
-  info.pixelsPerPoint = info.windowWidth > 0 ? static_cast<float>(info.drawableWidth) / static_cast<float>(info.windowWidth) : 1.0f;
+  info.pixelsPerPoint = info.windowWidth > 0 ? static_cast<float>(info.drawableWidth) /
+                                                   static_cast<float>(info.windowWidth)
+                                             : 1.0f;
   return info;
 }
 
@@ -82,7 +84,9 @@ int RunWindowed(World& world, const WindowedOptions& options) {
 
     std::vector<ScreenshotRequest> pending = options.screenshots;
     std::stable_sort(pending.begin(), pending.end(),
-                     [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.atSeconds < b.atSeconds; });
+                     [](const ScreenshotRequest& a, const ScreenshotRequest& b) {
+                       return a.atSeconds < b.atSeconds;
+                     });
     const bool endsWithShots = options.offscreen && options.seconds < 0 && options.frames < 0;
 
     const WallClock::time_point start = WallClock::now();
@@ -96,10 +100,11 @@ int RunWindowed(World& world, const WindowedOptions& options) {
       while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) running = false;
         if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                             event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+                                              event.window.event == SDL_WINDOWEVENT_RESIZED)) {
           const WindowInfo now = Describe(*context);
-          if (now.drawableWidth != info.drawableWidth || now.drawableHeight != info.drawableHeight ||
-              now.windowWidth != info.windowWidth || now.windowHeight != info.windowHeight) {
+          if (now.drawableWidth != info.drawableWidth ||
+              now.drawableHeight != info.drawableHeight || now.windowWidth != info.windowWidth ||
+              now.windowHeight != info.windowHeight) {
             info = now;
             resized();
           }
@@ -125,7 +130,8 @@ int RunWindowed(World& world, const WindowedOptions& options) {
       while (!pending.empty() && pending.front().atSeconds <= elapsed) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
-        const std::vector<std::uint8_t> pixels = ReadFramebufferPixels(info.drawableWidth, info.drawableHeight);
+        const std::vector<std::uint8_t> pixels =
+            ReadFramebufferPixels(info.drawableWidth, info.drawableHeight);
         std::string why;
         if (WritePng(pending.front().path, info.drawableWidth, info.drawableHeight, pixels, &why)) {
           Log::Info("Screenshot written: {}", pending.front().path);
@@ -143,13 +149,15 @@ int RunWindowed(World& world, const WindowedOptions& options) {
       if (endsWithShots && pending.empty()) running = false;
       const int fps = world.TargetFrameRate();
       if (running && fps > 0 && !context->HasVsync()) {
-        const auto due = frameStart + std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(1.0 / fps));
+        const auto due = frameStart + std::chrono::duration_cast<WallClock::duration>(
+                                          std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(due);
       }
     }
     if (!pending.empty()) {
       for (const ScreenshotRequest& shot : pending) {
-        Log::Error("Screenshot \"{}\" at {} s was not taken: the run ended first", shot.path, shot.atSeconds);
+        Log::Error("Screenshot \"{}\" at {} s was not taken: the run ended first", shot.path,
+                   shot.atSeconds);
       }
       exitCode = 1;
     }

@@ -58,7 +58,7 @@ struct WindowHooks {
 };
 
 struct WindowedOptions {
-  int width = 540;   // window points
+  int width = 540;  // window points
   int height = 960;
   int targetFrameRate = 60;
   double seconds = -1;  // stop after this much real time (< 0: until closed)

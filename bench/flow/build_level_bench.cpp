@@ -33,7 +33,8 @@ void BuildLevel120(benchmark::State& state) {
       return;
     }
     GameController* controller = GameController::Instance();
-    world.Service<PreferencesService>()->Store().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, 120);
+    world.Service<PreferencesService>()->Store().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER,
+                                                        120);
     for (auto _ : state) {
       controller->BuildLevel();
       state.PauseTiming();

@@ -8,7 +8,14 @@
 
 namespace ql {
 
-enum class BotType : std::int32_t { Default = 0, Giant = 1, HulkWithGun = 2, Ninja = 3, HoldingHostage = 4, BotInBike = 5 };
+enum class BotType : std::int32_t {
+  Default = 0,
+  Giant = 1,
+  HulkWithGun = 2,
+  Ninja = 3,
+  HoldingHostage = 4,
+  BotInBike = 5
+};
 
 enum class BotState : std::int32_t {
   Idle = 0,
@@ -29,9 +36,12 @@ enum class BotState : std::int32_t {
 template <>
 struct EnumNames<BotType> {
   static constexpr std::pair<BotType, const char*> kEntries[] = {
-      {BotType::Default, "Default"}, {BotType::Giant, "Giant"},
-      {BotType::HulkWithGun, "HulkWithGun"}, {BotType::Ninja, "Ninja"},
-      {BotType::HoldingHostage, "HoldingHostage"}, {BotType::BotInBike, "BotInBike"}};
+      {BotType::Default, "Default"},
+      {BotType::Giant, "Giant"},
+      {BotType::HulkWithGun, "HulkWithGun"},
+      {BotType::Ninja, "Ninja"},
+      {BotType::HoldingHostage, "HoldingHostage"},
+      {BotType::BotInBike, "BotInBike"}};
 };
 
 template <>
@@ -54,8 +64,8 @@ struct EnumNames<BotState> {
 
 // States in which the hero may choose the bot as its look-at target.
 inline bool IsTargetableBotState(BotState s) {
-  return s != BotState::ForcedIdle && s != BotState::HitWithExplosion && s != BotState::KillWithFinalShot &&
-         s != BotState::Dead;
+  return s != BotState::ForcedIdle && s != BotState::HitWithExplosion &&
+         s != BotState::KillWithFinalShot && s != BotState::Dead;
 }
 
 }  // namespace ql

@@ -10,7 +10,8 @@ bool CameraShaker::ReceiveCall(std::string_view operation, const std::vector<std
   const float duration = args.size() > 0 ? std::strtof(args[0].c_str(), nullptr) : 0.3f;
   const float strength = args.size() > 1 ? std::strtof(args[1].c_str(), nullptr) : 1.0f;
   const int vibrato = args.size() > 2 ? std::atoi(args[2].c_str()) : 10;
-  if (SceneObject* camera = GetWorld().FindWithTag("MainCamera")) shake(*camera, duration, strength, vibrato);
+  if (SceneObject* camera = GetWorld().FindWithTag("MainCamera"))
+    shake(*camera, duration, strength, vibrato);
   return true;
 }
 

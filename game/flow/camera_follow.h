@@ -13,13 +13,17 @@ class CameraTargetFollow : public Component {
   Vec3 offset{0};
 
   void Start() override {
-    if (const SceneObject* t = target.Get()) offset = t->GetTransform().Position() - GetTransform().Position();
+    if (const SceneObject* t = target.Get())
+      offset = t->GetTransform().Position() - GetTransform().Position();
   }
   // After everything moved this frame, so the camera never lags a frame behind the hero.
   void LateUpdate() override {
-    if (const SceneObject* t = target.Get()) GetTransform().SetPosition(t->GetTransform().Position() - offset);
+    if (const SceneObject* t = target.Get())
+      GetTransform().SetPosition(t->GetTransform().Position() - offset);
   }
-  static void DeclareFields(FieldList<CameraTargetFollow>& f) { f.Add("target", &CameraTargetFollow::target); }
+  static void DeclareFields(FieldList<CameraTargetFollow>& f) {
+    f.Add("target", &CameraTargetFollow::target);
+  }
 };
 
 class CameraShaker : public Component {
@@ -28,7 +32,8 @@ class CameraShaker : public Component {
     if (running_.IsPlaying()) return;  // one shake at a time; later calls are ignored
     TweenSystem* tweens = GetWorld().Service<TweenSystem>();
     if (!tweens) return;
-    running_ = tweens->ShakePosition(cameraObject.GetTransform(), duration, strength, vibrato, 0, true);
+    running_ =
+        tweens->ShakePosition(cameraObject.GetTransform(), duration, strength, vibrato, 0, true);
   }
   bool ReceiveCall(std::string_view operation, const std::vector<std::string>& args) override;
 

@@ -14,7 +14,8 @@ void CohortSelector::Start() {
   std::string current = KestrelSdk::GetPlayerCohort();
   if (current.empty()) current = GameConstants::NoCohort;
   cohortLists = {GameConstants::NoCohort};
-  for (const auto& [value, name] : EnumNames<GameConstants::CoHorts>::kEntries) cohortLists.push_back(name);
+  for (const auto& [value, name] : EnumNames<GameConstants::CoHorts>::kEntries)
+    cohortLists.push_back(name);
   const auto it = std::find(cohortLists.begin(), cohortLists.end(), current);
   // A cohort outside the enumeration shows as "NoCohort".
   selectedIndex = it == cohortLists.end() ? 0 : static_cast<int>(it - cohortLists.begin());
@@ -32,10 +33,11 @@ void CohortSelector::OnDestroy() {
 void CohortSelector::OnValueChange(int index) {
   if (auto* service = GetWorld().Service<PreferencesService>()) {
     PreferencesStore& prefs = service->Store();
-    for (const char* key : {HalvikConstants::KEY_CAN_PLAY_HAPTIC, HalvikConstants::KEY_CAN_PLAY_SOUND,
-                            HalvikConstants::KEY_CURRENT_LEVEL_NULBER, HalvikConstants::KEY_LAST_PALETTE_CHANGE_LEVEL_NUMBER,
-                            HalvikConstants::KEY_PALETTE_INDEX, GameConstants::ZONING_BOT_INDEX,
-                            GameConstants::LAST_ZONING_BOT_CHANGED_LEVEL}) {
+    for (const char* key :
+         {HalvikConstants::KEY_CAN_PLAY_HAPTIC, HalvikConstants::KEY_CAN_PLAY_SOUND,
+          HalvikConstants::KEY_CURRENT_LEVEL_NULBER,
+          HalvikConstants::KEY_LAST_PALETTE_CHANGE_LEVEL_NUMBER, HalvikConstants::KEY_PALETTE_INDEX,
+          GameConstants::ZONING_BOT_INDEX, GameConstants::LAST_ZONING_BOT_CHANGED_LEVEL}) {
       prefs.DeleteKey(key);
     }
     prefs.Save();

@@ -21,7 +21,9 @@ class CohortSelector : public Component {
   void OnDestroy() override;
   void OnValueChange(int index);
 
-  static void DeclareFields(FieldList<CohortSelector>& f) { f.Add("dropdown", &CohortSelector::dropdown); }
+  static void DeclareFields(FieldList<CohortSelector>& f) {
+    f.Add("dropdown", &CohortSelector::dropdown);
+  }
 
  private:
   CallbackKey listening_;

@@ -113,6 +113,9 @@ class GameController : public SingletonInstance<GameController> {
   Routine TargetTask(float firstDelay, float period);
   void SplineDistanceTracker();
   void StraightDistanceTracker();
+  // One choice of the nearest and look-at targets by the given distance (paused: the hero
+  // stands, and a far look-at target gives way to the nearest one).
+  void ChooseTargets(const std::function<double(const ITarget&)>& distanceTo, bool paused);
   void RaiseLastBotKilledIfNoneLeft();
   PreferencesStore* Prefs() const;
   void RemoveTarget(const ITarget* target);

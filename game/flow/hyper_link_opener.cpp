@@ -12,7 +12,9 @@ namespace ql {
 bool HyperLinkOpener::IsWebAddress(const std::string& url) {
   const bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
   // Control characters and blanks have no place in an address a player can click.
-  const bool clean = std::all_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7f; });
+  const bool clean = std::all_of(url.begin(), url.end(), [](char c) {
+    return static_cast<unsigned char>(c) > 0x20 && c != 0x7f;
+  });
   return scheme && clean && url.size() < 2048;
 }
 

@@ -7,13 +7,15 @@ namespace ql {
 int SectionConfigV2::BotDifficulty() const {
   if (!sectionVariant) return 0;
   int difficulty = 0;
-  for (const SectionVariant::Bot& bot : sectionVariant->bots) difficulty += bot.botType == BotType::Default ? 1 : 2;
+  for (const SectionVariant::Bot& bot : sectionVariant->bots)
+    difficulty += bot.botType == BotType::Default ? 1 : 2;
   return difficulty;
 }
 
 Vec3 SectionConfigV2::PathOverallDirection() const {
   if (!sectionVariant || sectionVariant->pathPoints.size() < 2) return Vec3(0);
-  const Vec3 span = sectionVariant->pathPoints.back().point - sectionVariant->pathPoints.front().point;
+  const Vec3 span =
+      sectionVariant->pathPoints.back().point - sectionVariant->pathPoints.front().point;
   const float length = glm::length(span);
   return length > 0 ? span / length : Vec3(0);
 }
@@ -21,7 +23,8 @@ Vec3 SectionConfigV2::PathOverallDirection() const {
 float SectionConfigV2::LowestSplinePoint() const {
   if (!sectionVariant || sectionVariant->pathPoints.empty()) return 0;
   float lowest = sectionVariant->pathPoints.front().point.y;
-  for (const Section::PathPoint& p : sectionVariant->pathPoints) lowest = std::min(lowest, p.point.y);
+  for (const Section::PathPoint& p : sectionVariant->pathPoints)
+    lowest = std::min(lowest, p.point.y);
   return lowest;
 }
 

@@ -106,7 +106,8 @@ struct SectionConfigV2 {
   float LowestSplinePoint() const;
 
   static void DeclareFields(FieldList<SectionConfigV2>& f) {
-    f.Add("sectionVariant", &SectionConfigV2::sectionVariant).Add("offset", &SectionConfigV2::offset);
+    f.Add("sectionVariant", &SectionConfigV2::sectionVariant)
+        .Add("offset", &SectionConfigV2::offset);
   }
 };
 
@@ -125,7 +126,9 @@ struct LevelObjectV2 {
 
 struct LevelObjectV2List {
   std::vector<std::shared_ptr<LevelObjectV2>> levelObjects;
-  static void DeclareFields(FieldList<LevelObjectV2List>& f) { f.Add("levelObjects", &LevelObjectV2List::levelObjects); }
+  static void DeclareFields(FieldList<LevelObjectV2List>& f) {
+    f.Add("levelObjects", &LevelObjectV2List::levelObjects);
+  }
 };
 
 // The result of building a level.

@@ -25,7 +25,8 @@ void LevelGenerator::Awake() {
     for (const SectionConfigV2& s : m_GenerableSections->sections) m_LevelSectionV2.push_back(&s);
   }
   if (m_GenerableCheckpoints) {
-    for (const SectionConfigV2& s : m_GenerableCheckpoints->sections) m_CheckPointSections.push_back(&s);
+    for (const SectionConfigV2& s : m_GenerableCheckpoints->sections)
+      m_CheckPointSections.push_back(&s);
   }
   // Grouped by level access, keys in order of first appearance.
   for (const SectionConfigV2* s : m_LevelSectionV2) {
@@ -42,14 +43,16 @@ void LevelGenerator::Awake() {
 
 void LevelGenerator::Init() {
   const std::string cohort = KestrelSdk::GetPlayerCohort();
-  if (cohort == HalvikConstants::AB::c_InfiniteLevelsV2 || cohort == HalvikConstants::AB::c_CheckpointRVV2 ||
+  if (cohort == HalvikConstants::AB::c_InfiniteLevelsV2 ||
+      cohort == HalvikConstants::AB::c_CheckpointRVV2 ||
       cohort == HalvikConstants::AB::c_CheckpointFSLongerLevel ||
       cohort == HalvikConstants::AB::c_CheckpointFSVeryLongLevelNoEndScreen) {
     m_RepeatGeneratedLevelAfter = 53;
   }
 }
 
-std::vector<const SectionConfigV2*> LevelGenerator::GetAvailableSectionsAtLevel(int _CurrentLevel) const {
+std::vector<const SectionConfigV2*> LevelGenerator::GetAvailableSectionsAtLevel(
+    int _CurrentLevel) const {
   std::vector<const SectionConfigV2*> out;
   for (const auto& [key, sections] : m_SectionsAvailabilities) {
     if (_CurrentLevel >= key) out.insert(out.end(), sections.begin(), sections.end());
@@ -73,13 +76,16 @@ bool LevelGenerator::GetRandomSection(const std::vector<const SectionConfigV2*>&
     });
   }
   if (candidates.empty()) return false;
-  _LevelSection = candidates[static_cast<std::size_t>(GetWorld().Rng().Range(0, static_cast<int>(candidates.size())))];
+  _LevelSection = candidates[static_cast<std::size_t>(
+      GetWorld().Rng().Range(0, static_cast<int>(candidates.size())))];
   return true;
 }
 
-std::vector<SectionConfigV2> LevelGenerator::AdaptLevel(const LevelObjectV2& level, float& _LowestYOffset,
-                                                        std::vector<Vec3>& _ForceOffsets, int minDifficulty,
-                                                        int checkpointFrequency, bool /*_IsShuffled*/, int L) {
+std::vector<SectionConfigV2> LevelGenerator::AdaptLevel(const LevelObjectV2& level,
+                                                        float& _LowestYOffset,
+                                                        std::vector<Vec3>& _ForceOffsets,
+                                                        int minDifficulty, int checkpointFrequency,
+                                                        bool /*_IsShuffled*/, int L) {
   const bool keepOrder = L <= 150 || level.DoesContainHostageWithChain;
   m_LevelSectionV2 = GetAvailableSectionsAtLevel(L);
   const int seed = m_RepeatGeneratedLevelAfter >= 1 ? L % m_RepeatGeneratedLevelAfter : L;
@@ -87,7 +93,8 @@ std::vector<SectionConfigV2> LevelGenerator::AdaptLevel(const LevelObjectV2& lev
 
   std::vector<SectionConfigV2> work = level.sections;
   if (work.size() < 2) {
-    Log::Error("A generated level needs at least a first and a last section; it has {}", work.size());
+    Log::Error("A generated level needs at least a first and a last section; it has {}",
+               work.size());
     _LowestYOffset = work.empty() ? 0 : work.front().LowestSplinePoint();
     _ForceOffsets.assign(work.size(), Vec3(0));
     return work;
@@ -141,7 +148,8 @@ std::vector<SectionConfigV2> LevelGenerator::AdaptLevel(const LevelObjectV2& lev
   return work;
 }
 
-std::vector<Vec3> LevelGenerator::DefineOffsetSections(const std::vector<SectionConfigV2>& sections, float& lowest) {
+std::vector<Vec3> LevelGenerator::DefineOffsetSections(const std::vector<SectionConfigV2>& sections,
+                                                       float& lowest) {
   std::vector<Vec3> offsets(sections.size(), Vec3(0));
   if (sections.empty()) {
     lowest = 0;

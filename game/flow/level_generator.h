@@ -47,11 +47,14 @@ class LevelGenerator : public Component {
   // levelNumber: the level being built (the game controller's current number).
   std::vector<SectionConfigV2> AdaptLevel(const LevelObjectV2& _LevelObject, float& _LowestYOffset,
                                           std::vector<Vec3>& _ForceOffsets, int _LevelDifficultyMin,
-                                          int _CheckPointFrequency, bool _IsShuffled, int levelNumber);
+                                          int _CheckPointFrequency, bool _IsShuffled,
+                                          int levelNumber);
 
-  bool GetRandomSection(const std::vector<const SectionConfigV2*>& _FromSections, const SectionConfigV2*& _LevelSection,
+  bool GetRandomSection(const std::vector<const SectionConfigV2*>& _FromSections,
+                        const SectionConfigV2*& _LevelSection,
                         const std::vector<const SectionConfigV2*>* _Exceptions);
-  bool GetRandomLevelSection(const SectionConfigV2*& _LevelSection, const std::vector<const SectionConfigV2*>* _Exceptions) {
+  bool GetRandomLevelSection(const SectionConfigV2*& _LevelSection,
+                             const std::vector<const SectionConfigV2*>* _Exceptions) {
     return GetRandomSection(m_LevelSectionV2, _LevelSection, _Exceptions);
   }
   bool GetRandomCheckPointSection(const SectionConfigV2*& _CheckPointSection,
@@ -60,8 +63,10 @@ class LevelGenerator : public Component {
   }
   static int GetCurrentBotDifficulty(const std::vector<SectionConfigV2>& _Sections);
   std::vector<const SectionConfigV2*> GetAvailableSectionsAtLevel(int _CurrentLevel) const;
-  std::vector<Vec3> DefineOffsetSections(const std::vector<SectionConfigV2>& _Sections, float& _LowestYOffset);
-  Vec3 DefineOffset(float _Xmin, float _Xmax, float _Ymin, float _Ymax, bool _AllowNegativeY, bool _AllowPositiveY);
+  std::vector<Vec3> DefineOffsetSections(const std::vector<SectionConfigV2>& _Sections,
+                                         float& _LowestYOffset);
+  Vec3 DefineOffset(float _Xmin, float _Xmax, float _Ymin, float _Ymax, bool _AllowNegativeY,
+                    bool _AllowPositiveY);
 
   static void DeclareFields(FieldList<LevelGenerator>& f);
 };

@@ -19,7 +19,8 @@ class LevelProgressBar : public Component {
     numerator += (numeratorTarget - numerator) * k;
   }
   static void DeclareFields(FieldList<LevelProgressBar>& f) {
-    f.Add("denominator", &LevelProgressBar::denominator).Add("followSpeed", &LevelProgressBar::followSpeed);
+    f.Add("denominator", &LevelProgressBar::denominator)
+        .Add("followSpeed", &LevelProgressBar::followSpeed);
   }
 };
 

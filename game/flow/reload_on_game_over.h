@@ -12,9 +12,15 @@ class ReloadOnGameOver : public Component {
  public:
   float delay = 2.0f;
 
-  void OnEnable() override { EventManager::StartListening(Events::OnGameOver, this, &ReloadOnGameOver::OnGameOver); }
-  void OnDisable() override { EventManager::StopListening(Events::OnGameOver, this, &ReloadOnGameOver::OnGameOver); }
-  static void DeclareFields(FieldList<ReloadOnGameOver>& f) { f.Add("delay", &ReloadOnGameOver::delay); }
+  void OnEnable() override {
+    EventManager::StartListening(Events::OnGameOver, this, &ReloadOnGameOver::OnGameOver);
+  }
+  void OnDisable() override {
+    EventManager::StopListening(Events::OnGameOver, this, &ReloadOnGameOver::OnGameOver);
+  }
+  static void DeclareFields(FieldList<ReloadOnGameOver>& f) {
+    f.Add("delay", &ReloadOnGameOver::delay);
+  }
 
  private:
   void OnGameOver(const EventPayload&) {

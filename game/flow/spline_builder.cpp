@@ -2,7 +2,8 @@
 
 namespace ql {
 
-SplinePath& SplineBuilder::GenerateSplineImmediate(SceneObject& object, const std::vector<Vec3>& positions) {
+SplinePath& SplineBuilder::GenerateSplineImmediate(SceneObject& object,
+                                                   const std::vector<Vec3>& positions) {
   SplinePath& spline = object.AddComponent<SplinePath>();
   spline.SetType(SplineType::BSpline);
   spline.SetPoints(positions);

@@ -18,7 +18,8 @@ struct SplineBuilder {
   static constexpr double clipTo = 1;
   static constexpr Vec3 scale{8, 8, 8};
 
-  static SplinePath& GenerateSplineImmediate(SceneObject& object, const std::vector<Vec3>& positions);
+  static SplinePath& GenerateSplineImmediate(SceneObject& object,
+                                             const std::vector<Vec3>& positions);
   static SplineMesh& GenerateMeshOnSpline(SceneObject& object, const MeshData& meshToRepeat);
 };
 

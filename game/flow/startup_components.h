@@ -29,7 +29,9 @@ class KestrelSettingsHandler : public Component {
       if (SceneObject* b = button.Get()) b->SetActive(applies);
     });
   }
-  static void DeclareFields(FieldList<KestrelSettingsHandler>& f) { f.Add("gdprBtn", &KestrelSettingsHandler::gdprBtn); }
+  static void DeclareFields(FieldList<KestrelSettingsHandler>& f) {
+    f.Add("gdprBtn", &KestrelSettingsHandler::gdprBtn);
+  }
 };
 
 // The privacy button: opens the privacy settings ("HandleClick" from a button binding).

@@ -29,7 +29,8 @@ void StatsPublisher::SetCohortInGA(const std::string& dimension) {
 }
 
 void StatsPublisher::LevelStart(int levelNumber, const std::string& levelText) {
-  Swallowing("Level start report", [&] { KestrelSdk::OnGameStarted(LevelText(levelNumber, levelText)); });
+  Swallowing("Level start report",
+             [&] { KestrelSdk::OnGameStarted(LevelText(levelNumber, levelText)); });
 }
 
 void StatsPublisher::LevelSuccess(int levelNumber, const std::string& levelText) {

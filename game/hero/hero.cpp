@@ -40,7 +40,8 @@ void Hero::SetHeroState(HeroState state) {
   if (state == heroState) return;
   const HeroState previous = heroState;
   heroState = state;
-  if (Trace::Enabled()) Trace::Record("hero_state", {{"from", EnumName(previous)}, {"to", EnumName(state)}});
+  if (Trace::Enabled())
+    Trace::Record("hero_state", {{"from", EnumName(previous)}, {"to", EnumName(state)}});
   OnHeroStateChanged.Invoke(previous, state);
 }
 
@@ -67,7 +68,8 @@ void Hero::OnEnable() {
   EventManager::StartListening(Events::OnGameOver, this, &Hero::OnGameOver);
   EventManager::StartListening(Events::OnLastBotKilled, this, &Hero::OnLastBotKilled);
   EventManager::StartListening(Events::OnHostageKilled, this, &Hero::OnHostageKilled);
-  EventManager::StartListening(Events::OnExplosiveInstantiated, this, &Hero::OnExplosiveInstantiated);
+  EventManager::StartListening(Events::OnExplosiveInstantiated, this,
+                               &Hero::OnExplosiveInstantiated);
   EventManager::StartListening(Events::OnExplosiveExploded, this, &Hero::OnExplosiveGone);
   EventManager::StartListening(Events::OnExplosiveOutOfSight, this, &Hero::OnExplosiveGone);
   OnHeroStateChanged.Add(this, &Hero::HeroStateChanged);
@@ -80,7 +82,8 @@ void Hero::OnDisable() {
   EventManager::StopListening(Events::OnGameOver, this, &Hero::OnGameOver);
   EventManager::StopListening(Events::OnLastBotKilled, this, &Hero::OnLastBotKilled);
   EventManager::StopListening(Events::OnHostageKilled, this, &Hero::OnHostageKilled);
-  EventManager::StopListening(Events::OnExplosiveInstantiated, this, &Hero::OnExplosiveInstantiated);
+  EventManager::StopListening(Events::OnExplosiveInstantiated, this,
+                              &Hero::OnExplosiveInstantiated);
   EventManager::StopListening(Events::OnExplosiveExploded, this, &Hero::OnExplosiveGone);
   EventManager::StopListening(Events::OnExplosiveOutOfSight, this, &Hero::OnExplosiveGone);
   OnHeroStateChanged.Remove(this, &Hero::HeroStateChanged);
@@ -88,7 +91,9 @@ void Hero::OnDisable() {
   explosiveScan = 0;
 }
 
-void Hero::OnGameStarted(const EventPayload&) { isGameStarted = true; }
+void Hero::OnGameStarted(const EventPayload&) {
+  isGameStarted = true;
+}
 
 void Hero::OnGameOver(const EventPayload& data) {
   const bool* won = std::any_cast<bool>(&data);
@@ -107,7 +112,9 @@ void Hero::OnLastBotKilled(const EventPayload&) {
   SetHeroState(HeroState::ToFinish);
 }
 
-void Hero::OnHostageKilled(const EventPayload&) { isHostageKilled = true; }
+void Hero::OnHostageKilled(const EventPayload&) {
+  isHostageKilled = true;
+}
 
 void Hero::OnExplosiveInstantiated(const EventPayload& data) {
   if (const auto* details = std::any_cast<ExplosiveDetails>(&data); details && details->reference) {
@@ -119,7 +126,8 @@ void Hero::OnExplosiveGone(const EventPayload& data) {
   const auto* details = std::any_cast<ExplosiveDetails>(&data);
   if (!details) return;
   const Component* gone = details->reference.Get();
-  auto it = std::find_if(explosives.begin(), explosives.end(), [&](const Ref<Component>& e) { return e.Get() == gone; });
+  auto it = std::find_if(explosives.begin(), explosives.end(),
+                         [&](const Ref<Component>& e) { return e.Get() == gone; });
   if (it != explosives.end()) explosives.erase(it);
   // Only disabling and enabling the hero restarts the scan.
   if (explosives.empty() && explosiveScan) {
@@ -190,10 +198,17 @@ void Hero::Update() {
   SetHeroState(UpdateHeroStateTarget());
   switch (heroState) {
     case HeroState::Run:
-    case HeroState::ToFinish: HandleRunState(); break;
-    case HeroState::ToPause: HandleDeceleration(); break;
-    case HeroState::Pause: HandlePauseState(); break;
-    default: break;
+    case HeroState::ToFinish:
+      HandleRunState();
+      break;
+    case HeroState::ToPause:
+      HandleDeceleration();
+      break;
+    case HeroState::Pause:
+      HandlePauseState();
+      break;
+    default:
+      break;
   }
 }
 
@@ -204,7 +219,8 @@ void Hero::Advance() {
 }
 
 void Hero::MoveTowardSplinePos() {
-  if (const SplinePath* spline = splineComputer.Get()) GetTransform().SetPosition(spline->Evaluate(splineTrackingPercent));
+  if (const SplinePath* spline = splineComputer.Get())
+    GetTransform().SetPosition(spline->Evaluate(splineTrackingPercent));
 }
 
 void Hero::HandleRunState() {
@@ -244,7 +260,9 @@ void Hero::HandlePauseState() {
   const Vec3 at = GetTransform().Position();
   if (!explosives.empty()) {
     const float e = glm::distance(nearestExplosivePosition, at);
-    const float t = lookAt ? glm::distance(lookAt->Position(), at) : nearest ? glm::distance(nearest->Position(), at) : 2000.0f;
+    const float t = lookAt    ? glm::distance(lookAt->Position(), at)
+                    : nearest ? glm::distance(nearest->Position(), at)
+                              : 2000.0f;
     if (t > e) {
       LookAtBot(nearestExplosivePosition);
       return;
@@ -263,7 +281,8 @@ void Hero::LookAtBot(const Vec3& point) {
   heading.y = 0;  // turn about the vertical axis only
   if (glm::dot(heading, heading) < 1e-8f) return;
   const Quat wanted = LookRotation(heading, kUp);
-  m_CurrentRotationSpeed = std::clamp(m_CurrentRotationSpeed + m_RotationAcceleration, m_RotationMinSpeed, m_RotationMaxSpeed);
+  m_CurrentRotationSpeed = std::clamp(m_CurrentRotationSpeed + m_RotationAcceleration,
+                                      m_RotationMinSpeed, m_RotationMaxSpeed);
   const float k = std::min(1.0f, GetWorld().Time().DeltaTime() * m_CurrentRotationSpeed);
   Quat current = GetTransform().Rotation();
   if (glm::dot(current, wanted) < 0) current = -current;  // interpolate the short way

@@ -8,13 +8,21 @@
 
 namespace ql {
 
-enum class HeroState : std::int32_t { Run = 0, ToPause = 1, Pause = 2, Dead = 3, ToFinish = 4, ReachedFinish = 5 };
+enum class HeroState : std::int32_t {
+  Run = 0,
+  ToPause = 1,
+  Pause = 2,
+  Dead = 3,
+  ToFinish = 4,
+  ReachedFinish = 5
+};
 
 template <>
 struct EnumNames<HeroState> {
   static constexpr std::pair<HeroState, const char*> kEntries[] = {
-      {HeroState::Run, "Run"},   {HeroState::ToPause, "ToPause"},   {HeroState::Pause, "Pause"},
-      {HeroState::Dead, "Dead"}, {HeroState::ToFinish, "ToFinish"}, {HeroState::ReachedFinish, "ReachedFinish"}};
+      {HeroState::Run, "Run"},           {HeroState::ToPause, "ToPause"},
+      {HeroState::Pause, "Pause"},       {HeroState::Dead, "Dead"},
+      {HeroState::ToFinish, "ToFinish"}, {HeroState::ReachedFinish, "ReachedFinish"}};
 };
 
 }  // namespace ql

@@ -7,13 +7,16 @@
 
 namespace ql {
 
-const char* CoHortName(GameConstants::CoHorts cohort) { return EnumName(cohort); }
+const char* CoHortName(GameConstants::CoHorts cohort) {
+  return EnumName(cohort);
+}
 
 int GameConstants::GetResolvedLevelNumber(int n, int max, int loopFrom) {
   if (max <= 0) return n;
   if (loopFrom >= max) {
     if (n <= max) return n;
-    Log::Warning("Level loop start {} is not below the level count {}; wrapping instead", loopFrom, max);
+    Log::Warning("Level loop start {} is not below the level count {}; wrapping instead", loopFrom,
+                 max);
     return (n - 1) % max + 1;
   }
   // The loop: the same result as repeated subtraction, without the iterations.
@@ -37,7 +40,8 @@ Vec3 GameConstants::StringToVector(std::string_view text) {
     values[count] = std::strtof(piece.c_str(), &end);
     // Blanks around a number are allowed; anything else is not.
     while (end && (*end == ' ' || *end == '\t')) ++end;
-    ok = end != piece.c_str() && end && *end == '\0' && piece.find_first_not_of(" \t") != std::string::npos;
+    ok = end != piece.c_str() && end && *end == '\0' &&
+         piece.find_first_not_of(" \t") != std::string::npos;
     ++count;
     if (comma == std::string_view::npos) break;
     s = s.substr(comma + 1);

@@ -16,13 +16,15 @@ struct HalvikConstants {
   static constexpr const char* KEY_CAN_PLAY_SOUND = "KEY_CAN_PLAY_SOUND";
   static constexpr const char* KEY_CURRENT_LEVEL_NULBER = "KEY_CURRENT_LEVEL_NULBER";
   static constexpr const char* KEY_PALETTE_INDEX = "KEY_PALETTE_INDEX";
-  static constexpr const char* KEY_LAST_PALETTE_CHANGE_LEVEL_NUMBER = "KEY_LAST_PALETTE_CHANGE_LEVEL_NUMBER";
+  static constexpr const char* KEY_LAST_PALETTE_CHANGE_LEVEL_NUMBER =
+      "KEY_LAST_PALETTE_CHANGE_LEVEL_NUMBER";
 
   struct AB {
     static constexpr const char* c_Zoning = "Zoning";
     static constexpr const char* c_CheckpointRVV2 = "CheckpointRVV2";
     static constexpr const char* c_CheckpointFSLongerLevel = "CheckpointFSLongerLevel";
-    static constexpr const char* c_CheckpointFSVeryLongLevelNoEndScreen = "CheckpointFSVeryLongLevelNoEndScreen";
+    static constexpr const char* c_CheckpointFSVeryLongLevelNoEndScreen =
+        "CheckpointFSVeryLongLevelNoEndScreen";
     static constexpr const char* c_InfiniteLevelsV2 = "InfiniteLevelsV2";
   };
 };
@@ -52,7 +54,8 @@ struct GameConstants {
 
   // While n > max, n += loopFrom - max. A loop start at or above max cannot advance, so the
   // number is then wrapped onto [1, max] instead of looping forever.
-  static int GetResolvedLevelNumber(int currentLevelNumber, int maxLevelNumber, int levelToLoopAfterMax);
+  static int GetResolvedLevelNumber(int currentLevelNumber, int maxLevelNumber,
+                                    int levelToLoopAfterMax);
   // "(x, y, z)" or "x, y, z" into a vector; a malformed text logs a warning and gives zero.
   static Vec3 StringToVector(std::string_view sVector);
   // The engine's text form of a vector, which StringToVector reads back.

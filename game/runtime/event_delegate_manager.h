@@ -36,7 +36,9 @@ class EventDelegateManager : public Component {
 
   std::map<std::string, std::vector<EventBinding>, std::less<>> eventDictionary;
 
-  static void DeclareFields(FieldList<EventDelegateManager>& f) { f.Add("events", &EventDelegateManager::events); }
+  static void DeclareFields(FieldList<EventDelegateManager>& f) {
+    f.Add("events", &EventDelegateManager::events);
+  }
 
  private:
   static inline Ref<EventDelegateManager> eventManager;

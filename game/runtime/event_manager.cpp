@@ -9,7 +9,8 @@ namespace ql {
 std::string DescribePayload(const EventPayload& data) {
   if (!data.has_value()) return "";
   if (const bool* b = std::any_cast<bool>(&data)) return *b ? "true" : "false";
-  if (const Vec3* v = std::any_cast<Vec3>(&data)) return fmt::format("({}, {}, {})", v->x, v->y, v->z);
+  if (const Vec3* v = std::any_cast<Vec3>(&data))
+    return fmt::format("({}, {}, {})", v->x, v->y, v->z);
   if (SceneObject* const* o = std::any_cast<SceneObject*>(&data)) return *o ? (*o)->Name() : "null";
   if (const int* i = std::any_cast<int>(&data)) return std::to_string(*i);
   if (const float* f = std::any_cast<float>(&data)) return fmt::format("{}", *f);
@@ -28,11 +29,13 @@ EventManager* EventManager::Instance() {
 
 HalvikEvent& EventManager::EventNamed(std::string_view name) {
   auto it = eventDictionary.find(name);
-  if (it == eventDictionary.end()) it = eventDictionary.emplace(std::string(name), HalvikEvent{}).first;
+  if (it == eventDictionary.end())
+    it = eventDictionary.emplace(std::string(name), HalvikEvent{}).first;
   return it->second;
 }
 
-CallbackKey EventManager::StartListening(std::string_view eventName, std::function<void(const EventPayload&)> listener) {
+CallbackKey EventManager::StartListening(std::string_view eventName,
+                                         std::function<void(const EventPayload&)> listener) {
   EventManager* bus = Instance();
   return bus ? bus->EventNamed(eventName).Add(std::move(listener)) : CallbackKey{};
 }
@@ -45,7 +48,8 @@ void EventManager::StopListening(std::string_view eventName, const CallbackKey& 
 }
 
 void EventManager::TriggerEvent(std::string_view eventName, const EventPayload& data) {
-  if (Trace::Enabled()) Trace::Record("bus", {{"event", eventName}, {"payload", DescribePayload(data)}});
+  if (Trace::Enabled())
+    Trace::Record("bus", {{"event", eventName}, {"payload", DescribePayload(data)}});
   if (EventManager* bus = Instance()) {
     auto it = bus->eventDictionary.find(eventName);
     if (it != bus->eventDictionary.end()) {
@@ -54,10 +58,12 @@ void EventManager::TriggerEvent(std::string_view eventName, const EventPayload& 
       event.Invoke(data);
     }
   }
-  if (EventDelegateManager* registry = EventDelegateManager::Instance()) registry->TriggerEvent(eventName);
+  if (EventDelegateManager* registry = EventDelegateManager::Instance())
+    registry->TriggerEvent(eventName);
 }
 
-bool EventEmitter::ReceiveCall(std::string_view operation, const std::vector<std::string>& arguments) {
+bool EventEmitter::ReceiveCall(std::string_view operation,
+                               const std::vector<std::string>& arguments) {
   if (operation != "SendEvent") return false;
   if (arguments.empty()) {
     Log::Warning("SendEvent on \"{}\" needs an event name", Object().Name());
@@ -73,7 +79,10 @@ EventDelegateManager* EventDelegateManager::Instance() {
   EventDelegateManager* found = world ? world->FindFirst<EventDelegateManager>() : nullptr;
   if (!found) {
     // Once per absence: every raise would otherwise repeat it.
-    if (!missingReported) Log::Error("One active EventDelegateManager must be present on a scene object to forward bus events");
+    if (!missingReported)
+      Log::Error(
+          "One active EventDelegateManager must be present on a scene object to forward bus "
+          "events");
     missingReported = true;
     return nullptr;
   }
@@ -94,7 +103,8 @@ void EventDelegateManager::TriggerEvent(std::string_view eventName) {
       continue;
     }
     if (!target->SendCall(binding.method, binding.arguments)) {
-      Log::Warning("No component of \"{}\" knows the operation \"{}\"", target->Name(), binding.method);
+      Log::Warning("No component of \"{}\" knows the operation \"{}\"", target->Name(),
+                   binding.method);
     }
   }
 }
@@ -102,7 +112,8 @@ void EventDelegateManager::TriggerEvent(std::string_view eventName) {
 void EventDelegateManager::OnEnable() {
   EventDelegateManager* registry = Instance();
   if (!registry) return;
-  for (const EventBinding& binding : events) registry->eventDictionary[binding.mEventName].push_back(binding);
+  for (const EventBinding& binding : events)
+    registry->eventDictionary[binding.mEventName].push_back(binding);
 }
 
 }  // namespace ql

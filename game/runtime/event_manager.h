@@ -28,11 +28,13 @@ class EventManager : public Component {
   static EventManager* Instance();
 
   template <class T>
-  static void StartListening(std::string_view eventName, T* listener, void (T::*method)(const EventPayload&)) {
+  static void StartListening(std::string_view eventName, T* listener,
+                             void (T::*method)(const EventPayload&)) {
     if (EventManager* bus = Instance()) bus->EventNamed(eventName).Add(listener, method);
   }
   template <class T>
-  static void StopListening(std::string_view eventName, T* listener, void (T::*method)(const EventPayload&)) {
+  static void StopListening(std::string_view eventName, T* listener,
+                            void (T::*method)(const EventPayload&)) {
     // While a scene is torn down the bus may already be gone: nothing to undo then.
     EventManager* bus = eventManager.Get();
     if (!bus) return;
@@ -40,7 +42,8 @@ class EventManager : public Component {
     if (it != bus->eventDictionary.end()) it->second.Remove(listener, method);
   }
   // Listeners that are not bound methods; the key removes them.
-  static CallbackKey StartListening(std::string_view eventName, std::function<void(const EventPayload&)> listener);
+  static CallbackKey StartListening(std::string_view eventName,
+                                    std::function<void(const EventPayload&)> listener);
   static void StopListening(std::string_view eventName, const CallbackKey& key);
 
   static void TriggerEvent(std::string_view eventName, const EventPayload& data = {});

@@ -1,7 +1,6 @@
 #include "game/runtime/kestrel_sdk.h"
 
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -23,7 +22,8 @@ void TraceCall(const char* call, nlohmann::json args = nlohmann::json::object())
 
 }  // namespace
 
-SimulatedPublisher::SimulatedPublisher(PublisherSettings settings) : settings_(std::move(settings)) {}
+SimulatedPublisher::SimulatedPublisher(PublisherSettings settings)
+    : settings_(std::move(settings)) {}
 
 void SimulatedPublisher::Present(AdKind kind, std::function<void()> done) {
   if (presenter_) {
@@ -52,14 +52,18 @@ void SimulatedPublisher::SetRewardedAvailable(bool available) {
   if (loaded) rewardedVideoLoaded.Invoke(true);
 }
 
-void SimulatedPublisher::ShowCohortDebugMenu() { Present(AdKind::CohortMenu, {}); }
+void SimulatedPublisher::ShowCohortDebugMenu() {
+  Present(AdKind::CohortMenu, {});
+}
 
 void SimulatedPublisher::OnGameStarted(const std::string& levelNumber) {
   Append(nlohmann::json{{"event", "level_start"}, {"level", levelNumber}}.dump());
 }
 
-void SimulatedPublisher::OnGameFinished(bool levelComplete, double score, const std::string& levelNumber) {
-  Append(nlohmann::json{{"event", "level_end"}, {"level", levelNumber}, {"complete", levelComplete}, {"score", score}}
+void SimulatedPublisher::OnGameFinished(bool levelComplete, double score,
+                                        const std::string& levelNumber) {
+  Append(nlohmann::json{
+      {"event", "level_end"}, {"level", levelNumber}, {"complete", levelComplete}, {"score", score}}
              .dump());
 }
 
@@ -88,8 +92,12 @@ void SimulatedPublisher::ShowRewardedVideo(std::function<void(bool)> onComplete)
   });
 }
 
-void SimulatedPublisher::ShowCrossPromo() { Present(AdKind::CrossPromo, {}); }
-void SimulatedPublisher::ShowBanner() { Present(AdKind::Banner, {}); }
+void SimulatedPublisher::ShowCrossPromo() {
+  Present(AdKind::CrossPromo, {});
+}
+void SimulatedPublisher::ShowBanner() {
+  Present(AdKind::Banner, {});
+}
 
 void SimulatedPublisher::RequestGdprApplicability(std::function<void(bool)> callback) {
   if (callback) callback(settings_.gdprApplies);
@@ -99,13 +107,17 @@ void SimulatedPublisher::ShowGDPRSettings(std::function<void()> onSettingsClosed
   Present(AdKind::PrivacySettings, std::move(onSettingsClosed));
 }
 
-void SimulatedPublisher::InitializeAnalytics() { Append(nlohmann::json{{"event", "initialize"}}.dump()); }
+void SimulatedPublisher::InitializeAnalytics() {
+  Append(nlohmann::json{{"event", "initialize"}}.dump());
+}
 
 void SimulatedPublisher::SetCustomDimension01(const std::string& value) {
   Append(nlohmann::json{{"event", "dimension"}, {"index", 1}, {"value", value}}.dump());
 }
 
-void KestrelSdk::SetServices(std::shared_ptr<PublisherServices> services) { Slot() = std::move(services); }
+void KestrelSdk::SetServices(std::shared_ptr<PublisherServices> services) {
+  Slot() = std::move(services);
+}
 
 PublisherServices& KestrelSdk::Services() {
   auto& slot = Slot();
@@ -129,20 +141,25 @@ void KestrelSdk::ShowCohortDebugMenu() {
   Services().ShowCohortDebugMenu();
 }
 
-void KestrelSdk::OnGameStarted(const std::string& levelNumber, const EventProperties&, const EventProperties&) {
+void KestrelSdk::OnGameStarted(const std::string& levelNumber, const EventProperties&,
+                               const EventProperties&) {
   TraceCall("OnGameStarted", {{"levelNumber", levelNumber}});
   Services().OnGameStarted(levelNumber);
 }
 
 void KestrelSdk::OnGameFinished(bool levelComplete, double score, const std::string& levelNumber,
                                 const EventProperties&, const EventProperties&) {
-  TraceCall("OnGameFinished", {{"levelComplete", levelComplete}, {"score", score}, {"levelNumber", levelNumber}});
+  TraceCall("OnGameFinished",
+            {{"levelComplete", levelComplete}, {"score", score}, {"levelNumber", levelNumber}});
   Services().OnGameFinished(levelComplete, score, levelNumber);
 }
 
-void KestrelSdk::TrackCustomEvent(const std::string& eventName, const EventProperties&, const std::string& type,
-                                  const std::vector<std::string>& analyticsProviders, const EventProperties&) {
-  TraceCall("TrackCustomEvent", {{"eventName", eventName}, {"type", type}, {"analyticsProviders", analyticsProviders}});
+void KestrelSdk::TrackCustomEvent(const std::string& eventName, const EventProperties&,
+                                  const std::string& type,
+                                  const std::vector<std::string>& analyticsProviders,
+                                  const EventProperties&) {
+  TraceCall("TrackCustomEvent",
+            {{"eventName", eventName}, {"type", type}, {"analyticsProviders", analyticsProviders}});
   Services().TrackCustomEvent(eventName);
 }
 
@@ -154,7 +171,8 @@ bool KestrelSdk::IsInterstitialAvailable() {
 
 void KestrelSdk::ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions,
                                   const std::string& interstitialType) {
-  TraceCall("ShowInterstitial", {{"ignoreConditions", ignoreConditions}, {"interstitialType", interstitialType}});
+  TraceCall("ShowInterstitial",
+            {{"ignoreConditions", ignoreConditions}, {"interstitialType", interstitialType}});
   Services().ShowInterstitial(std::move(onComplete));
 }
 
@@ -164,7 +182,8 @@ bool KestrelSdk::IsRewardedVideoAvailable() {
   return available;
 }
 
-void KestrelSdk::ShowRewardedVideo(std::function<void(bool)> onComplete, const std::string& rewardedType) {
+void KestrelSdk::ShowRewardedVideo(std::function<void(bool)> onComplete,
+                                   const std::string& rewardedType) {
   TraceCall("ShowRewardedVideo", {{"rewardedType", rewardedType}});
   Services().ShowRewardedVideo([onComplete = std::move(onComplete)](bool watched) {
     TraceCall("RewardedVideoClosed", {{"watched", watched}});

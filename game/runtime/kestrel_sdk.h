@@ -47,16 +47,23 @@ class PublisherServices {
 // may install a presenter that shows a panel and calls done when it closes.
 struct PublisherSettings {
   std::string cohort;
-  bool adsEnabled = true;           // --no-ads turns interstitials off
-  bool rewardedAvailable = true;    // --rv-unavailable
-  bool rewardedWatched = true;      // --rv-skipped: the player closes videos early
-  bool gdprApplies = false;         // --gdpr
+  bool adsEnabled = true;              // --no-ads turns interstitials off
+  bool rewardedAvailable = true;       // --rv-unavailable
+  bool rewardedWatched = true;         // --rv-skipped: the player closes videos early
+  bool gdprApplies = false;            // --gdpr
   std::filesystem::path analyticsLog;  // JSON lines; empty: no log file
 };
 
 class SimulatedPublisher : public PublisherServices {
  public:
-  enum class AdKind { Interstitial, RewardedVideo, CrossPromo, Banner, PrivacySettings, CohortMenu };
+  enum class AdKind {
+    Interstitial,
+    RewardedVideo,
+    CrossPromo,
+    Banner,
+    PrivacySettings,
+    CohortMenu
+  };
   using Presenter = std::function<void(AdKind kind, std::function<void()> done)>;
 
   explicit SimulatedPublisher(PublisherSettings settings = {});
@@ -100,28 +107,35 @@ class KestrelSdk {
   static std::string GetPlayerCohort();
   static void SetPlayerCohort(const std::string& cohortName);
   static void ShowCohortDebugMenu();
-  static void OnGameStarted(const std::string& levelNumber, const EventProperties& eventProperties = {},
+  static void OnGameStarted(const std::string& levelNumber,
+                            const EventProperties& eventProperties = {},
                             const EventProperties& eventContextProperties = {});
   static void OnGameFinished(bool levelComplete, double score, const std::string& levelNumber,
                              const EventProperties& eventProperties = {},
                              const EventProperties& eventContextProperties = {});
-  static void TrackCustomEvent(const std::string& eventName, const EventProperties& eventProperties = {},
-                               const std::string& type = {}, const std::vector<std::string>& analyticsProviders = {},
+  static void TrackCustomEvent(const std::string& eventName,
+                               const EventProperties& eventProperties = {},
+                               const std::string& type = {},
+                               const std::vector<std::string>& analyticsProviders = {},
                                const EventProperties& eventContextProperties = {});
   static bool IsInterstitialAvailable();
   static void ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions = false,
                                const std::string& interstitialType = {});
   static bool IsRewardedVideoAvailable();
   template <class T>
-  static void SubscribeOnRewardedVideoLoaded(T* listener, void (T::*onRewardedVideoLoadComplete)(bool)) {
+  static void SubscribeOnRewardedVideoLoaded(T* listener,
+                                             void (T::*onRewardedVideoLoadComplete)(bool)) {
     Services().rewardedVideoLoaded.Add(listener, onRewardedVideoLoadComplete);
   }
   template <class T>
-  static void UnSubscribeOnRewardedVideoLoaded(T* listener, void (T::*onRewardedVideoLoadComplete)(bool)) {
+  static void UnSubscribeOnRewardedVideoLoaded(T* listener,
+                                               void (T::*onRewardedVideoLoadComplete)(bool)) {
     Services().rewardedVideoLoaded.Remove(listener, onRewardedVideoLoadComplete);
   }
-  static void ShowRewardedVideo(std::function<void(bool)> onComplete, const std::string& rewardedType = {});
-  static void ShowCrossPromo(std::function<void()> onSuccess = {}, std::function<void()> onFailure = {});
+  static void ShowRewardedVideo(std::function<void(bool)> onComplete,
+                                const std::string& rewardedType = {});
+  static void ShowCrossPromo(std::function<void()> onSuccess = {},
+                             std::function<void()> onFailure = {});
   static void HideCrossPromo();
   static void ShowBanner(std::function<void()> onBannerDisplayed = {});
   static void RequestGdprApplicability(std::function<void(bool)> callback);

@@ -14,7 +14,9 @@ void Session::Awake() {
   db.clear();
 }
 
-void Session::addToSession(const std::string& key, std::any data) { db[key] = std::move(data); }
+void Session::addToSession(const std::string& key, std::any data) {
+  db[key] = std::move(data);
+}
 
 std::any Session::getFromSession(const std::string& key, std::any defaultVal) const {
   auto it = db.find(key);

@@ -60,7 +60,8 @@ class SingletonMB : public Component {
     if (all.empty()) return nullptr;
     _instance = all.front();
     if (all.size() > 1) {
-      Log::Warning("There is more than one manager of this type in this scene : {}", TypeRegistry::TypeOf<T>().name);
+      Log::Warning("There is more than one manager of this type in this scene : {}",
+                   TypeRegistry::TypeOf<T>().name);
     }
     return all.front();
   }

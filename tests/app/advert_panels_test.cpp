@@ -1,6 +1,7 @@
+#include "app/advert_panels.h"
+
 #include <gtest/gtest.h>
 
-#include "app/advert_panels.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 

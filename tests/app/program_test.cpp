@@ -88,14 +88,16 @@ namespace {
 TEST_F(ProgramRun, AutomatedRunOfLevelOneWinsWritesTheNextLevelAndReloads) {
   fs::copy(QL_SOURCE_DATA_DIR, dir / "data", fs::copy_options::recursive);
   const fs::path data = dir / "data";
-  std::ofstream(data / "sections" / "test_run.json") << R"({"asset": "SectionVariant", "name": "test_run",
+  std::ofstream(data / "sections" / "test_run.json")
+      << R"({"asset": "SectionVariant", "name": "test_run",
       "bounds": [40, 10, 300], "pathPoints": [{"point": [0, 0, -150]}, {"point": [0, 0, 150]}]})";
   std::ofstream(data / "levels" / "test_level.json") << R"({"asset": "LevelObjectV2", "sections": [
       {"sectionVariant": "sections/test_run.json"}, {"sectionVariant": "sections/test_run.json"}]})";
   nlohmann::json startup = nlohmann::json::parse(std::ifstream(data / "scenes" / "startup.json"));
   for (auto& object : startup["objects"]) {
     for (auto& component : object["components"]) {
-      if (component["type"] == "GameController") component["overrideLevelV2"] = "levels/test_level.json";
+      if (component["type"] == "GameController")
+        component["overrideLevelV2"] = "levels/test_level.json";
     }
   }
   std::ofstream(data / "scenes" / "startup.json") << startup.dump(2);

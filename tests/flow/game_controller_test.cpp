@@ -1,3 +1,5 @@
+#include "game/flow/game_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include "engine/spline/spline_path.h"
 #include "game/enemies/bot.h"
 #include "game/enemies/hostage.h"
-#include "game/flow/game_controller.h"
 #include "game/hero/hero.h"
 #include "game/register_game_types.h"
 #include "game/runtime/event_delegate_manager.h"
@@ -71,7 +72,8 @@ struct ControllerScene : ::testing::Test {
     controller->levelObjectsV2->levelObjects = {level};
     Prefs().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, 7);
     world->LoadSceneNow(1);
-    EventManager::StartListening(Events::OnLastBotKilled, [this](const EventPayload&) { ++lastBotKilled; });
+    EventManager::StartListening(Events::OnLastBotKilled,
+                                 [this](const EventPayload&) { ++lastBotKilled; });
   }
   void TearDown() override {
     world.reset();
@@ -137,7 +139,8 @@ TEST_F(ControllerScene, WhilePausedTheLookAtTargetFallsBackToTheNearestBeyondThe
     float gap;
     bool replaced;
   };
-  const Case cases[] = {{false, 16, true}, {false, 14, false}, {true, 16, false}, {true, 101, true}};
+  const Case cases[] = {
+      {false, 16, true}, {false, 14, false}, {true, 16, false}, {true, 101, true}};
   for (const Case& c : cases) {
     controller->activeTargets.clear();
     ITarget* nearest = nullptr;
@@ -214,12 +217,14 @@ TEST_F(ControllerScene, CohortAnswersComeFromTheCacheUntilCleared) {
   EXPECT_TRUE(controller->IsCoHortActive(GameConstants::CoHorts::CounterABv1point6));
   publisher->Settings().cohort = "Control";
   EXPECT_TRUE(controller->IsCoHortActive(GameConstants::CoHorts::CounterABv1point6));
-  EXPECT_TRUE(controller->IsCoHortActive(GameConstants::CoHorts::Control)) << "never asked before: asked afresh";
+  EXPECT_TRUE(controller->IsCoHortActive(GameConstants::CoHorts::Control))
+      << "never asked before: asked afresh";
   controller->ClearCoHortDict();
   EXPECT_FALSE(controller->IsCoHortActive(GameConstants::CoHorts::CounterABv1point6));
   publisher->Settings().cohort = "";
   controller->ClearCoHortDict();
-  EXPECT_FALSE(controller->IsCoHortActive(GameConstants::CoHorts::Control)) << "an empty cohort never matches";
+  EXPECT_FALSE(controller->IsCoHortActive(GameConstants::CoHorts::Control))
+      << "an empty cohort never matches";
 }
 
 TEST_F(ControllerScene, LoadingTheDebugSceneStopsTheTaskAndBuildsNothing) {

@@ -83,9 +83,11 @@ TEST_F(Assembly, FiftyAssetsLoopFromTheSecond) {
   struct Case {
     int level, entry;
   };
-  for (const Case c : {Case{1, 0}, Case{50, 49}, Case{51, 2}, Case{52, 3}, Case{98, 49}, Case{99, 2}}) {
+  for (const Case c :
+       {Case{1, 0}, Case{50, 49}, Case{51, 2}, Case{52, 3}, Case{98, 49}, Case{99, 2}}) {
     Play(c.level);
-    EXPECT_EQ(controller->currentLevelObjectV2, levels[static_cast<std::size_t>(c.entry)]) << c.level;
+    EXPECT_EQ(controller->currentLevelObjectV2, levels[static_cast<std::size_t>(c.entry)])
+        << c.level;
     EXPECT_EQ(controller->CurrentLevelNumber(), c.level) << "the number itself is not wrapped";
   }
 }
@@ -103,9 +105,13 @@ TEST_F(Assembly, OnboardingLevelsReplaceTheFirstTwoOutsideTheCounterCohort) {
     int level;
     std::shared_ptr<LevelObjectV2> expected;
   };
-  const Case cases[] = {{"", false, 1, first},       {"", false, 2, second},       {"", false, 3, listed3},
-                        {"CounterABv1point6", false, 1, listed1}, {"CounterABv1point6", false, 2, listed2},
-                        {"", true, 5, first},       {"CounterABv1point6", true, 5, special}};
+  const Case cases[] = {{"", false, 1, first},
+                        {"", false, 2, second},
+                        {"", false, 3, listed3},
+                        {"CounterABv1point6", false, 1, listed1},
+                        {"CounterABv1point6", false, 2, listed2},
+                        {"", true, 5, first},
+                        {"CounterABv1point6", true, 5, special}};
   for (const Case& c : cases) {
     publisher->Settings().cohort = c.cohort;
     controller->ClearCoHortDict();
@@ -147,7 +153,8 @@ TEST_F(Assembly, BotsAreNamedPerSectionPlacedOnTheirHeightAndHostagesLinkOnlyExi
   for (const Ref<SceneObject>& bot : controller->activeBots) names.push_back(bot->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"Bot-0", "Bot-1", "Bot-2", "Bot-0"}));
   SceneObject& firstBot = *controller->activeBots[0];
-  EXPECT_FLOAT_EQ(firstBot.GetTransform().Position().y, 3) << "the template's own height stays on top";
+  EXPECT_FLOAT_EQ(firstBot.GetTransform().Position().y, 3)
+      << "the template's own height stays on top";
   Bot* bot = firstBot.Get<Bot>();
   EXPECT_TRUE(bot->hasMoveToPosition);
   EXPECT_FLOAT_EQ(bot->moveToPosition.z, firstBot.GetTransform().Position().z - 20);
@@ -184,7 +191,8 @@ TEST_F(Assembly, OrdinaryBotsChangeLookEveryThirtyLevels) {
 }
 
 TEST_F(Assembly, TheSameLevelBuildsIdenticallyTwice) {
-  auto pool = std::make_shared<LevelObjectV2>(*Level({Variant(100, 1), Variant(120, 2, 0, {1, 0, 1}), Variant(90, 1, 1)}));
+  auto pool = std::make_shared<LevelObjectV2>(
+      *Level({Variant(100, 1), Variant(120, 2, 0, {1, 0, 1}), Variant(90, 1, 1)}));
   auto checkpoints = Level({Variant(60)});
   LevelGenerator& generator = controller->Object().AddComponent<LevelGenerator>();
   generator.m_GenerableSections = pool;
@@ -198,7 +206,8 @@ TEST_F(Assembly, TheSameLevelBuildsIdenticallyTwice) {
   const std::vector<Vec3> points = controller->splinePoints;
   Play(37);
   ASSERT_EQ(points.size(), controller->splinePoints.size());
-  for (std::size_t i = 0; i < points.size(); ++i) EXPECT_EQ(points[i], controller->splinePoints[i]) << i;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    EXPECT_EQ(points[i], controller->splinePoints[i]) << i;
   EXPECT_GT(points.size(), 6u) << "the generator filled the middle";
 }
 

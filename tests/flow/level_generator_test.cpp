@@ -1,7 +1,8 @@
+#include "game/flow/level_generator.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/flow/level_generator.h"
 #include "tests/flow/level_fixture.h"
 
 namespace ql::test {
@@ -12,7 +13,8 @@ struct Generator : ::testing::Test {
   LevelGenerator* generator = nullptr;
   std::shared_ptr<LevelObjectV2> pool, checkpoints, authored;
 
-  void Build(std::shared_ptr<LevelObjectV2> sectionPool, std::shared_ptr<LevelObjectV2> checkpointPool) {
+  void Build(std::shared_ptr<LevelObjectV2> sectionPool,
+             std::shared_ptr<LevelObjectV2> checkpointPool) {
     pool = std::move(sectionPool);
     checkpoints = std::move(checkpointPool);
     SceneObject& o = world.CreateObject("controller");
@@ -25,8 +27,9 @@ struct Generator : ::testing::Test {
   }
   void SetUp() override {
     // Pool: difficulties 1..3 with access 0, 10, 40 and 100; checkpoints have no bots.
-    Build(Level({Variant(100, 1, 0, {0, 0, 1}, 0), Variant(100, 2, 0, {0, 0, 1}, -5), Variant(100, 1, 1, {0, 0, 1}, 10),
-                 Variant(100, 0, 2, {1, 0, 1}, 40), Variant(100, 3, 0, {0, 0, 1}, 100)}),
+    Build(Level({Variant(100, 1, 0, {0, 0, 1}, 0), Variant(100, 2, 0, {0, 0, 1}, -5),
+                 Variant(100, 1, 1, {0, 0, 1}, 10), Variant(100, 0, 2, {1, 0, 1}, 40),
+                 Variant(100, 3, 0, {0, 0, 1}, 100)}),
           Level({Variant(60), Variant(70)}));
     authored = Level({Variant(80), Variant(100, 2), Variant(100, 1, 1), Variant(90)});
   }
@@ -46,7 +49,8 @@ struct Generator : ::testing::Test {
 TEST_F(Generator, LevelTwoIsNeitherFilledNorGivenCheckpoints) {
   const auto sections = Adapt(2);
   ASSERT_EQ(sections.size(), authored->sections.size());
-  for (std::size_t i = 0; i < sections.size(); ++i) EXPECT_EQ(sections[i].sectionVariant, authored->sections[i].sectionVariant);
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    EXPECT_EQ(sections[i].sectionVariant, authored->sections[i].sectionVariant);
 }
 
 TEST_F(Generator, LevelSixtyIsMadeOfPoolSectionsWithinItsAccessUpToDifficultyTwenty) {
@@ -74,7 +78,8 @@ TEST_F(Generator, TheSameLevelNumberGivesTheSameLevelAndLevelsTenAndSixtyThreeSh
   EXPECT_EQ(ids(Adapt(77)), ids(Adapt(77)));
   // With one pool open to both and nothing authored in the middle, only the seed differs
   // between two level numbers: 10 and 63 (63 mod 53) build alike, 11 does not.
-  Build(Level({Variant(100, 1), Variant(100, 2), Variant(100, 1, 1), Variant(100, 3), Variant(100, 0, 2)}),
+  Build(Level({Variant(100, 1), Variant(100, 2), Variant(100, 1, 1), Variant(100, 3),
+               Variant(100, 0, 2)}),
         Level({Variant(60)}));
   auto ends = Level({Variant(80), Variant(90)});
   EXPECT_EQ(ids(Adapt(10, ends)), ids(Adapt(63, ends)));
@@ -82,8 +87,8 @@ TEST_F(Generator, TheSameLevelNumberGivesTheSameLevelAndLevelsTenAndSixtyThreeSh
 }
 
 TEST_F(Generator, LevelTwoHundredIsShuffledUnlessItHoldsAChainedHostage) {
-  auto longLevel = Level({Variant(80), Variant(100, 1), Variant(100, 2), Variant(100, 3), Variant(100, 1, 1),
-                          Variant(100, 0, 2), Variant(90)});
+  auto longLevel = Level({Variant(80), Variant(100, 1), Variant(100, 2), Variant(100, 3),
+                          Variant(100, 1, 1), Variant(100, 0, 2), Variant(90)});
   auto middleOrder = [&](const std::vector<SectionConfigV2>& s) {
     std::vector<const SectionVariant*> out;
     for (std::size_t i = 1; i + 1 < s.size(); ++i) {
@@ -125,8 +130,8 @@ TEST_F(Generator, NoCheckpointWhileLessThanTheFrequencyOfDifficultyRemains) {
 TEST_F(Generator, OnlyNearlyParallelSectionsAreShiftedSidewaysAndExactlyPointNineFiveIsNot) {
   const float cos95 = 0.95f;
   const Vec3 exactly{std::sqrt(1 - cos95 * cos95), 0, cos95};
-  auto level = Level({Variant(80), Variant(100), Variant(100, 0, 0, {0, 0, 1}), Variant(100, 0, 0, exactly),
-                      Variant(100, 0, 0, {1, 0, 0}), Variant(90)});
+  auto level = Level({Variant(80), Variant(100), Variant(100, 0, 0, {0, 0, 1}),
+                      Variant(100, 0, 0, exactly), Variant(100, 0, 0, {1, 0, 0}), Variant(90)});
   float lowest = 1;
   const auto offsets = generator->DefineOffsetSections(level->sections, lowest);
   ASSERT_EQ(offsets.size(), 6u);
@@ -135,7 +140,9 @@ TEST_F(Generator, OnlyNearlyParallelSectionsAreShiftedSidewaysAndExactlyPointNin
   EXPECT_GE(std::abs(offsets[2].x), 50);
   EXPECT_LE(std::abs(offsets[2].x), 70);
   EXPECT_EQ(offsets[2].y, 0);
-  EXPECT_GE(glm::dot(level->sections[1].PathOverallDirection(), level->sections[3].PathOverallDirection()), 0.9499f);
+  EXPECT_GE(glm::dot(level->sections[1].PathOverallDirection(),
+                     level->sections[3].PathOverallDirection()),
+            0.9499f);
   EXPECT_EQ(offsets[3], Vec3(0)) << "a dot product of exactly 0.95 is not greater than 0.95";
   EXPECT_EQ(offsets[4], Vec3(0));
   EXPECT_EQ(offsets[5], Vec3(0)) << "the last section keeps a zero offset";
@@ -147,7 +154,8 @@ TEST_F(Generator, AOneSectionPoolEndsInTheEmergencyBreak) {
   const auto sections = Adapt(20);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "loop emergency break"));
   int fromPool = 0;
-  for (std::size_t i = 1; i + 1 < sections.size(); ++i) fromPool += sections[i].sectionVariant == pool->sections[0].sectionVariant;
+  for (std::size_t i = 1; i + 1 < sections.size(); ++i)
+    fromPool += sections[i].sectionVariant == pool->sections[0].sectionVariant;
   EXPECT_EQ(fromPool, 1) << "the same section never comes twice in a row, and it is the only one";
 }
 

@@ -1,8 +1,9 @@
+#include "game/flow/move_on_path.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/input/input_service.h"
 #include "engine/tween/tween_system.h"
-#include "game/flow/move_on_path.h"
 
 namespace ql {
 namespace {

@@ -1,3 +1,5 @@
+#include "game/hero/hero.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include "engine/prefs/preferences_service.h"
 #include "engine/tween/tween_system.h"
 #include "game/flow/game_controller.h"
-#include "game/hero/hero.h"
 #include "game/register_game_types.h"
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/events.h"
@@ -96,9 +97,7 @@ struct HeroRun : ::testing::Test {
     return t;
   }
   float Z() const { return hero->Object().GetTransform().Position().z; }
-  void Start() {
-    EventManager::TriggerEvent(Events::OnGameStarted);
-  }
+  void Start() { EventManager::TriggerEvent(Events::OnGameStarted); }
 };
 
 TEST_F(HeroRun, StandsStillBeforeTheGameStartsWhateverTheTargets) {
@@ -152,7 +151,8 @@ TEST_F(HeroRun, AStaticTargetMakesTheHeroCreep) {
   std::vector<HeroState> seen;
   hero->OnHeroStateChanged.Add([&](HeroState, HeroState now) { seen.push_back(now); });
   Frames(120);
-  EXPECT_GT(std::count(seen.begin(), seen.end(), HeroState::Run), 2) << "released, brakes, released again";
+  EXPECT_GT(std::count(seen.begin(), seen.end(), HeroState::Run), 2)
+      << "released, brakes, released again";
   EXPECT_GT(Z(), -1000);
   EXPECT_LT(Z(), -1000 + 50);
 }
@@ -165,7 +165,8 @@ TEST_F(HeroRun, DistanceIsToTheNearestTargetWhileTheLimitsComeFromTheLookAtTarge
   lookAt.minDistance = 75;
   Start();
   Frames(1);
-  EXPECT_EQ(hero->GetHeroState(), HeroState::Pause) << "100 from the nearest is within the look-at's band";
+  EXPECT_EQ(hero->GetHeroState(), HeroState::Pause)
+      << "100 from the nearest is within the look-at's band";
 }
 
 TEST_F(HeroRun, AHiddenLookAtTargetNeverStopsTheHeroAndReleasesHimAtOnce) {
@@ -205,7 +206,9 @@ TEST_F(HeroRun, BrakingPastTheEndWaitsForTheNextRunningFrame) {
   int guard = 0;
   while (hero->GetHeroState() != HeroState::ToPause && ++guard < 5000) Frames(1);
   ASSERT_EQ(hero->GetHeroState(), HeroState::ToPause);
-  while (hero->SplineTrackingPercent() < 1 && hero->GetHeroState() == HeroState::ToPause && ++guard < 9000) Frames(1);
+  while (hero->SplineTrackingPercent() < 1 && hero->GetHeroState() == HeroState::ToPause &&
+         ++guard < 9000)
+    Frames(1);
   if (hero->GetHeroState() == HeroState::ToPause) {
     EXPECT_TRUE(gameOver.empty()) << "fraction 1 while braking completes nothing";
   }

@@ -1,7 +1,8 @@
+#include "game/runtime/constants.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/runtime/constants.h"
 
 namespace ql {
 namespace {
@@ -10,9 +11,9 @@ TEST(GameConstants, ResolvedLevelNumberLoopsFromTheLoopStart) {
   struct Case {
     int n, max, loopFrom, expected;
   };
-  const Case cases[] = {{51, 50, 2, 3},  {50, 50, 2, 50}, {99, 50, 2, 3},     {1, 50, 2, 1},
-                        {52, 50, 2, 4},  {98, 50, 2, 50}, {1000, 50, 2, 40},  {31, 30, 2, 3},
-                        {7, 5, 0, 2}};
+  const Case cases[] = {{51, 50, 2, 3},    {50, 50, 2, 50}, {99, 50, 2, 3},
+                        {1, 50, 2, 1},     {52, 50, 2, 4},  {98, 50, 2, 50},
+                        {1000, 50, 2, 40}, {31, 30, 2, 3},  {7, 5, 0, 2}};
   for (const Case& c : cases) {
     int looped = c.n;
     while (looped > c.max) looped += c.loopFrom - c.max;  // the rule as stated
@@ -44,7 +45,8 @@ TEST(GameConstants, StringToVectorReadsTheEngineFormAndBareNumbers) {
     EXPECT_FLOAT_EQ(v.y, c.expected.y) << c.text;
     EXPECT_FLOAT_EQ(v.z, c.expected.z) << c.text;
   }
-  const Vec3 back = GameConstants::StringToVector(GameConstants::VectorToString(GameConstants::GAME_CAMERA_POS));
+  const Vec3 back =
+      GameConstants::StringToVector(GameConstants::VectorToString(GameConstants::GAME_CAMERA_POS));
   EXPECT_NEAR(back.y, 9.18f, 1e-4f);
 }
 

@@ -1,8 +1,9 @@
+#include "game/runtime/singleton.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "game/runtime/session.h"
-#include "game/runtime/singleton.h"
 
 namespace ql {
 namespace {
@@ -45,13 +46,15 @@ TEST_F(SingletonScene, ALaterCopyInALoadedSceneDestroysItselfAndTheFirstStays) {
   EXPECT_EQ(first->awakenings, 1);
 }
 
-TEST_F(SingletonScene, SceneManagerIsFoundByLookupWarnsOnDuplicatesAndIsLookedUpAgainAfterDestruction) {
+TEST_F(SingletonScene,
+       SceneManagerIsFoundByLookupWarnsOnDuplicatesAndIsLookedUpAgainAfterDestruction) {
   EXPECT_EQ(Manager::Instance(), nullptr) << "lookup never creates";
   Manager& a = world.CreateObject("a").AddComponent<Manager>();
   world.CreateObject("b").AddComponent<Manager>();
   LogCapture log;
   EXPECT_EQ(Manager::Instance(), &a);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "There is more than one manager of this type in this scene : Manager"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                           "There is more than one manager of this type in this scene : Manager"));
   Manager::destroyed = 0;
   world.Destroy(a.Object());
   world.Step(0.01f);
