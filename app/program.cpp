@@ -173,16 +173,16 @@ int RunProgram(const ProgramOptions& options) {
   }
 
   std::vector<ScreenshotRequest> shots;
-  for (const std::string& spec : options.screenshots) {
+  for (const std::string& entry : options.screenshots) {
     ScreenshotRequest shot;
-    const std::size_t at = spec.rfind('@');
-    shot.path = spec.substr(0, at);
+    const std::size_t at = entry.rfind('@');
+    shot.path = entry.substr(0, at);
     if (at != std::string::npos) {
       char* end = nullptr;
-      shot.atSeconds = std::strtod(spec.c_str() + at + 1, &end);
+      shot.atSeconds = std::strtod(entry.c_str() + at + 1, &end);
       if (!end || *end != '\0' || shot.atSeconds < 0) {
         std::fprintf(stderr, "quiverline: --screenshot %s: expected FILE[@seconds]\n",
-                     spec.c_str());
+                     entry.c_str());
         return 2;
       }
     }

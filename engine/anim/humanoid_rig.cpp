@@ -100,10 +100,10 @@ HumanoidRig BuildHumanoidRig(SceneObject& root, const HumanoidRigOptions& option
   HumanoidRig rig;
   rig.root = &root;
   for (int i = 0; i < kHumanoidBoneCount; ++i) {
-    const BoneSpec& spec = kBones[i];
-    SceneObject* parent = spec.parent == B::Count ? &root : rig.Bone(spec.parent);
-    SceneObject& bone = world.CreateObject(spec.name, parent);
-    bone.GetTransform().SetLocalPosition(spec.offset * scale);
+    const BoneSpec& entry = kBones[i];
+    SceneObject* parent = entry.parent == B::Count ? &root : rig.Bone(entry.parent);
+    SceneObject& bone = world.CreateObject(entry.name, parent);
+    bone.GetTransform().SetLocalPosition(entry.offset * scale);
     rig.bones[static_cast<std::size_t>(i)] = &bone;
   }
   if (options.shapes) {
@@ -111,13 +111,13 @@ HumanoidRig BuildHumanoidRig(SceneObject& root, const HumanoidRigOptions& option
     auto& renderer = skinObject.AddComponent<SegmentedRenderer>();
     for (SceneObject* bone : rig.bones) renderer.AddBone(*bone);
     renderer.SetSharedMaterials(options.materials);
-    for (const ShapeSpec& spec : kShapes) {
-      const Vec3 size = spec.size * scale * Vec3(options.bulk, 1, options.bulk);
+    for (const ShapeSpec& entry : kShapes) {
+      const Vec3 size = entry.size * scale * Vec3(options.bulk, 1, options.bulk);
       BodyPart part;
-      part.bone = static_cast<int>(spec.bone);
-      part.position = spec.offset * scale;
-      part.slot = spec.slot;
-      switch (spec.kind) {
+      part.bone = static_cast<int>(entry.bone);
+      part.position = entry.offset * scale;
+      part.slot = entry.slot;
+      switch (entry.kind) {
         case RigShapeKind::Box:
           part.shape = MeshShape::Box;
           part.scale = size;

@@ -58,45 +58,45 @@ void BuildPuppetParts(Puppet& puppet, const HumanoidRig& rig, const PuppetOption
   const Vec3 widen(options.bulk, 1, options.bulk);
   const Quat facing = rig.root->GetTransform().Rotation();
   SceneObject* made[kHumanoidBoneCount] = {};
-  for (const PartSpec& spec : kParts) {
-    SceneObject* bone = rig.Bone(spec.bone);
+  for (const PartSpec& entry : kParts) {
+    SceneObject* bone = rig.Bone(entry.bone);
     SceneObject* parent =
-        spec.parent == B::Count ? &puppet.Object() : made[static_cast<int>(spec.parent)];
-    SceneObject& part = world.CreateObject(HumanoidBoneName(spec.bone), parent);
-    made[static_cast<int>(spec.bone)] = &part;
+        entry.parent == B::Count ? &puppet.Object() : made[static_cast<int>(entry.parent)];
+    SceneObject& part = world.CreateObject(HumanoidBoneName(entry.bone), parent);
+    made[static_cast<int>(entry.bone)] = &part;
     part.SetTag(options.tag);
     part.SetLayer(options.layer);
     // Body frames line up with the bones at rest, so a body's pose is its bone's pose.
     part.GetTransform().SetPositionAndRotation(bone->GetTransform().Position(), facing);
     RigidBody& body = part.AddComponent<RigidBody>();
-    body.SetMass(options.mass * spec.mass);
+    body.SetMass(options.mass * entry.mass);
     body.SetAngularDrag(2);
     body.SetKinematic(options.mode == PuppetMode::Kinematic);
-    const Vec3 centre = spec.centre * scale;
-    switch (spec.shape) {
+    const Vec3 centre = entry.centre * scale;
+    switch (entry.shape) {
       case Shape::Box: {
         auto& box = part.AddComponent<BoxCollider>();
-        box.SetSize(spec.size * scale * widen);
+        box.SetSize(entry.size * scale * widen);
         box.SetCentre(centre);
         break;
       }
       case Shape::Capsule: {
         auto& capsule = part.AddComponent<CapsuleCollider>();
-        capsule.SetRadius(spec.size.x * 0.5f * scale * options.bulk);
-        capsule.SetHeight(spec.size.y * scale);
+        capsule.SetRadius(entry.size.x * 0.5f * scale * options.bulk);
+        capsule.SetHeight(entry.size.y * scale);
         capsule.SetCentre(centre);
         break;
       }
       case Shape::Sphere: {
         auto& sphere = part.AddComponent<SphereCollider>();
-        sphere.SetRadius(spec.size.x * 0.5f * scale * options.bulk);
+        sphere.SetRadius(entry.size.x * 0.5f * scale * options.bulk);
         sphere.SetCentre(centre);
         break;
       }
     }
-    if (spec.parent != B::Count) {
+    if (entry.parent != B::Count) {
       auto& joint = part.AddComponent<HingeJoint>();
-      joint.SetConnectedBody(made[static_cast<int>(spec.parent)]->Get<RigidBody>());
+      joint.SetConnectedBody(made[static_cast<int>(entry.parent)]->Get<RigidBody>());
       joint.SetAnchor(Vec3(0));
       joint.SetAxis(kRight);
       ApplyPuppetJointLimits(joint, part.Name(), 0);

@@ -101,9 +101,9 @@ void main() {
     vec3 toEye = normalize(uCameraPos - vWorld);
     if (uGloss > 0.0) {
       vec3 h = normalize(toLight + toEye);
-      float spec = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, uGloss)) * uGloss * light;
-      color += uLightColor * spec;
-      alpha = max(alpha, clamp(spec, 0.0, 1.0));
+      float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, uGloss)) * uGloss * light;
+      color += uLightColor * highlight;
+      alpha = max(alpha, clamp(highlight, 0.0, 1.0));
     }
     if (uMode == 2) {
       float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
