@@ -114,7 +114,9 @@ int RunProgram(const ProgramOptions& options) {
   publisher.gdprApplies = options.gdpr;
   publisher.analyticsLog = analyticsLog;
   const bool windowed = !options.headless && !options.dumpLevel;
+  publisher.forcedCohortFile = profileDir / "forced_cohort.json";
   auto simulated = std::make_shared<SimulatedPublisher>(publisher);
+  if (options.cohort.empty()) simulated->LoadForcedCohort();
   if (windowed) simulated->SetPresenter(MakeAdvertPanels(world));
   KestrelSdk::SetServices(simulated);
 

@@ -24,10 +24,10 @@ class Hero : public Component {
   float m_RotationAcceleration = 0.4f;
   float m_RotationMinSpeed = 2;
   float m_RotationMaxSpeed = 10;
-  float m_RunAcceleration = 0.0012f;
-  float m_RunDeceleration = 0.0015f;
-  float m_RunMinSpeed = 0.02f;  // above zero, or a braking hero would stall short of his target
-  float m_RunMaxSpeed = 0.075f;
+  float m_RunAcceleration = 0.0004f;
+  float m_RunDeceleration = 0.0008f;
+  float m_RunMinSpeed = 0.012f;  // above zero, or a braking hero would stall short of his target
+  float m_RunMaxSpeed = 0.035f;
 
   CallbackList<HeroState, HeroState> OnHeroStateChanged;
 

@@ -1,6 +1,7 @@
 #include "game/runtime/kestrel_sdk.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -50,6 +51,43 @@ void SimulatedPublisher::SetRewardedAvailable(bool available) {
   const bool loaded = available && !settings_.rewardedAvailable;
   settings_.rewardedAvailable = available;
   if (loaded) rewardedVideoLoaded.Invoke(true);
+}
+
+void SimulatedPublisher::SetPlayerCohort(const std::string& cohortName) {
+  settings_.cohort = cohortName;
+  if (settings_.forcedCohortFile.empty()) return;
+  // Written whole to a temporary file and renamed, so a crash never leaves half a name.
+  const std::filesystem::path temp = settings_.forcedCohortFile.string() + ".tmp";
+  std::FILE* file = std::fopen(temp.c_str(), "w");
+  if (!file) {
+    Log::Warning("Cannot keep the forced cohort in {}", settings_.forcedCohortFile.string());
+    return;
+  }
+  const bool written = std::fputs(nlohmann::json{{"cohort", cohortName}}.dump().c_str(), file) >= 0;
+  if (std::fclose(file) != 0 || !written) {
+    Log::Warning("Cannot keep the forced cohort in {}", settings_.forcedCohortFile.string());
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, settings_.forcedCohortFile, ec);
+  if (ec) Log::Warning("Cannot keep the forced cohort in {}: {}", settings_.forcedCohortFile.string(), ec.message());
+}
+
+bool SimulatedPublisher::LoadForcedCohort() {
+  if (settings_.forcedCohortFile.empty()) return false;
+  std::FILE* file = std::fopen(settings_.forcedCohortFile.c_str(), "r");
+  if (!file) return false;
+  std::string text;
+  char buffer[256];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object() || !json.contains("cohort") || !json["cohort"].is_string()) {
+    Log::Warning("Ignoring the damaged forced-cohort file {}", settings_.forcedCohortFile.string());
+    return false;
+  }
+  settings_.cohort = json["cohort"].get<std::string>();
+  return true;
 }
 
 void SimulatedPublisher::ShowCohortDebugMenu() {

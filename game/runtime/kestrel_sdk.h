@@ -52,6 +52,9 @@ struct PublisherSettings {
   bool rewardedWatched = true;         // --rv-skipped: the player closes videos early
   bool gdprApplies = false;            // --gdpr
   std::filesystem::path analyticsLog;  // JSON lines; empty: no log file
+  // Where a cohort forced by SetPlayerCohort (the debug menu) is kept for later runs; an
+  // explicit cohort option wins over it. Empty: not kept.
+  std::filesystem::path forcedCohortFile;
 };
 
 class SimulatedPublisher : public PublisherServices {
@@ -73,7 +76,9 @@ class SimulatedPublisher : public PublisherServices {
   void SetRewardedAvailable(bool available);
 
   std::string GetPlayerCohort() override { return settings_.cohort; }
-  void SetPlayerCohort(const std::string& cohortName) override { settings_.cohort = cohortName; }
+  void SetPlayerCohort(const std::string& cohortName) override;
+  // Reads a cohort kept by an earlier run, if any; returns whether there was one.
+  bool LoadForcedCohort();
   void ShowCohortDebugMenu() override;
   void OnGameStarted(const std::string& levelNumber) override;
   void OnGameFinished(bool levelComplete, double score, const std::string& levelNumber) override;

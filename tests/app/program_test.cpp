@@ -125,3 +125,46 @@ TEST_F(ProgramRun, AutomatedRunOfLevelOneWinsWritesTheNextLevelAndReloads) {
 
 }  // namespace
 }  // namespace ql
+
+#include "app/analytics_report.h"
+
+namespace ql {
+namespace {
+
+TEST_F(ProgramRun, ReportCountsStartsWinsAndFailsPerLevelAndVideosPerUseCase) {
+  std::ofstream(dir / "analytics.jsonl") << R"({"event": "level_start", "level": "Level-2"}
+{"event": "level_end", "level": "Level-2", "complete": false, "score": 1.0}
+{"event": "level_start", "level": "Level-2"}
+{"event": "level_end", "level": "Level-2", "complete": true, "score": 1.0}
+{"event": "level_start", "level": "Level-12"}
+{"event": "custom", "name": "SkipLevelRV"}
+not json
+{"event": "custom", "name": "SkipLevelRV"}
+)";
+  const std::string report = AnalyticsReport(dir / "analytics.jsonl");
+  EXPECT_NE(report.find("Level-2: 2 / 1 / 1"), std::string::npos) << report;
+  EXPECT_NE(report.find("Level-12: 1 / 0 / 0"), std::string::npos) << report;
+  EXPECT_LT(report.find("Level-2:"), report.find("Level-12:")) << "levels in number order";
+  EXPECT_NE(report.find("SkipLevelRV: 2"), std::string::npos) << report;
+  EXPECT_NE(report.find("line 7"), std::string::npos) << "the bad line is named";
+}
+
+TEST_F(ProgramRun, TheSameLevelDumpsIdenticallyAcrossRuns) {
+  auto dumpOf = [&](const char* profile) {
+    ProgramOptions options;
+    options.dumpLevel = true;
+    options.level = 37;
+    options.cohort = "CheckpointRVV2";
+    options.dataDir = QL_SOURCE_DATA_DIR;
+    options.profileDir = (dir / profile).string();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunProgram(options), 0);
+    return testing::internal::GetCapturedStdout();
+  };
+  const std::string first = dumpOf("a");
+  EXPECT_NE(first.find("\"sections\""), std::string::npos);
+  EXPECT_EQ(first, dumpOf("b"));
+}
+
+}  // namespace
+}  // namespace ql

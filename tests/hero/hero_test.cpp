@@ -116,10 +116,10 @@ TEST_F(HeroRun, ReachesFullSpeedInAboutASecondAndStopsAtATarget) {
   Start();
   Frames(1);
   // Entering Run resets the speed; the first running frame moves at the bottom of the ramp.
-  EXPECT_FLOAT_EQ(hero->RunSpeed(), 0.02f);
+  EXPECT_FLOAT_EQ(hero->RunSpeed(), 0.012f);
   Frames(70);
-  EXPECT_FLOAT_EQ(hero->RunSpeed(), 0.075f) << "full speed after about a second";
-  Frames(600);
+  EXPECT_FLOAT_EQ(hero->RunSpeed(), 0.035f) << "full speed after about a second";
+  Frames(2400);
   EXPECT_EQ(hero->GetHeroState(), HeroState::Pause);
   EXPECT_EQ(t.minReached, 1);
   const float gap = -200 - Z();
@@ -191,7 +191,7 @@ TEST_F(HeroRun, ReachingTheEndWhileBrakingDoesNotCompleteTheLevel) {
   t.minDistance = 1;
   EventManager::TriggerEvent(Events::OnLastBotKilled);
   Start();
-  Frames(2000);
+  Frames(4000);
   // ToFinish runs to the end whatever the targets.
   EXPECT_EQ(hero->GetHeroState(), HeroState::ReachedFinish);
   EXPECT_EQ(gameOver, (std::vector<std::string>{"won"}));

@@ -82,3 +82,23 @@ TEST_F(Publisher, CohortIsFixedUntilSetAndGdprAnswersFromTheSetting) {
 
 }  // namespace
 }  // namespace ql
+
+namespace ql {
+namespace {
+
+TEST_F(Publisher, AForcedCohortIsKeptForTheNextRunAndADamagedFileIsIgnored) {
+  services->Settings().forcedCohortFile = dir / "forced.json";
+  KestrelSdk::SetPlayerCohort("CheckpointRVV2");
+  PublisherSettings next;
+  next.forcedCohortFile = dir / "forced.json";
+  SimulatedPublisher later(next);
+  EXPECT_TRUE(later.LoadForcedCohort());
+  EXPECT_EQ(later.GetPlayerCohort(), "CheckpointRVV2");
+  std::ofstream(dir / "forced.json") << "{\"coh";
+  SimulatedPublisher damaged(next);
+  EXPECT_FALSE(damaged.LoadForcedCohort());
+  EXPECT_EQ(damaged.GetPlayerCohort(), "");
+}
+
+}  // namespace
+}  // namespace ql
