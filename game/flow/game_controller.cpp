@@ -29,7 +29,9 @@ void GameController::DeclareFields(FieldList<GameController>& f) {
       .Add("simplerOnboardingLevel2", &GameController::simplerOnboardingLevel2)
       .Add("overrideLevelV2", &GameController::overrideLevelV2)
       .Add("levelObjectsV2", &GameController::levelObjectsV2)
-      .Add("m_WaterTemplate", &GameController::m_WaterTemplate);
+      .Add("m_WaterTemplate", &GameController::m_WaterTemplate)
+      .Add("splineDebugMesh", &GameController::splineDebugMesh)
+      .Add("splineDebugMaterial", &GameController::splineDebugMaterial);
 }
 
 PreferencesStore* GameController::Prefs() const {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/services/haptics.h"
 #include "engine/spline/spline_path.h"
 #include "game/enemies/bot_types.h"
@@ -42,6 +44,8 @@ class GameController : public SingletonInstance<GameController> {
   std::shared_ptr<LevelObjectV2> overrideLevelV2;
   std::shared_ptr<LevelObjectV2List> levelObjectsV2;
   Ref<SceneObject> m_WaterTemplate;
+  MeshShape splineDebugMesh = MeshShape::Box;
+  std::shared_ptr<Material> splineDebugMaterial;
 
   // Run time
   bool IS_HOSTAGES_COHORT_ON = false;
@@ -73,6 +77,8 @@ class GameController : public SingletonInstance<GameController> {
   // Calls OnTargeted on a new look-at target that is not the nearest one, then stores it.
   void SetLookAtTarget(ITarget* value);
   SplinePath* PathSpline() const { return pathSpline.Get(); }
+  MeshShape DebugSplineMesh() const { return splineDebugMesh; }
+  const std::shared_ptr<Material>& DebugSplineMeshMaterial() const { return splineDebugMaterial; }
   Hero* Player() const { return player.Get(); }
 
   void GameComplete(bool success);

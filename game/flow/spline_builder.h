@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/spline/spline_mesh.h"
 #include "engine/spline/spline_path.h"
 
@@ -20,14 +22,17 @@ struct SplineBuilder {
 
   static SplinePath& GenerateSplineImmediate(SceneObject& object,
                                              const std::vector<Vec3>& positions);
-  static SplineMesh& GenerateMeshOnSpline(SceneObject& object, const MeshData& meshToRepeat);
+  // Lays meshToRepeat along the object's spline and draws it with meshMaterial (if given),
+  // casting no shadow.
+  static SplineMesh& GenerateMeshOnSpline(SceneObject& object, const MeshData& meshToRepeat,
+                                          std::shared_ptr<Material> meshMaterial = nullptr);
 };
 
-// Sits on the generated path object; BuildDebugPath is invoked by hand.
+// Sits on the generated path object; BuildDebugPath (invoked by hand) lays the game
+// controller's debug mesh along the path.
 class PathDebugger : public Component {
  public:
-  MeshData debugMesh;
-  void BuildDebugPath() { SplineBuilder::GenerateMeshOnSpline(Object(), debugMesh); }
+  void BuildDebugPath();
   bool ReceiveCall(std::string_view operation, const std::vector<std::string>&) override {
     if (operation != "BuildDebugPath") return false;
     BuildDebugPath();
