@@ -2,7 +2,7 @@
 // (Explosion, Release, Glass, ArrowShot, ArrowHit, ArrowWallHit, CrateBreak, GlassBreak,
 // ChainBreak, FrostCharacterBreak) and the bow's release woosh (Woosh, of which the bow lets
 // only the first tenth of a second sound, so its character is all in that tenth).
-// default_sounds.json next to this file is the same table as a SoundBank data file.
+// data/audio/sounds.json is the same table as the game's SoundBank data file.
 #pragma once
 
 #include <vector>

@@ -43,15 +43,13 @@ struct SoundData : ::testing::Test {
   }
 };
 
-TEST_F(SoundData, TheDefaultSoundFileReadsCleanlyAndHoldsTheTableInCode) {
-  if (!fs::exists(fs::path(QL_AUDIO_SOURCE_DIR) / "default_sounds.json"))
-    GTEST_SKIP() << "moved into the data";
-  AssetLibrary library(world, QL_AUDIO_SOURCE_DIR);
-  const auto bank = library.Asset<SoundBank>("default_sounds.json");
+TEST_F(SoundData, TheGamesSoundFileReadsCleanlyAndHoldsTheTableInCode) {
+  AssetLibrary library(world, QL_SOURCE_DATA_DIR);
+  const auto bank = library.Asset<SoundBank>("audio/sounds.json");
   for (const DataProblem& p : library.Problems()) ADD_FAILURE() << p.ToString();
   ASSERT_TRUE(bank);
   EXPECT_EQ(Written(bank->sounds), Written(DefaultSoundRecipes()))
-      << "default_sounds.json and DefaultSoundRecipes() differ; the file for the table in code "
+      << "data/audio/sounds.json and DefaultSoundRecipes() differ; the file for the table in code "
          "is:\n"
       << DefaultSoundBankJson().dump(2);
 }
