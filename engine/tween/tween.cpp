@@ -293,18 +293,25 @@ void Tween::Kill(bool complete) {
   state->killed = true;
 }
 
-Sequence& Sequence::Append(Tween tween) {
-  if (!state_ || state_->killed) return *this;
+// Checks that a tween may join this sequence and takes it in; null when it may not.
+detail::TweenState* Sequence::Adopt(const Tween& tween) {
+  if (!state_ || state_->killed) return nullptr;
   TweenState* child = tween.state_.get();
   if (state_->started || !child || child->started || child->inSequence || child->killed || child == state_.get()) {
     Log::Warning("a tween can join a sequence only once and before either has started; ignored");
-    return *this;
+    return nullptr;
   }
   if (!child->Finite()) {
     Log::Warning("an endless tween cannot be part of a sequence; it plays once");
     child->loops = 1;
   }
   child->inSequence = true;
+  return child;
+}
+
+Sequence& Sequence::Append(Tween tween) {
+  TweenState* child = Adopt(tween);
+  if (!child) return *this;
   const double start = state_->duration + child->delay;
   state_->children.push_back({tween.state_, start});
   state_->lastAppendStart = start;
@@ -313,17 +320,8 @@ Sequence& Sequence::Append(Tween tween) {
 }
 
 Sequence& Sequence::Join(Tween tween) {
-  if (!state_ || state_->killed) return *this;
-  TweenState* child = tween.state_.get();
-  if (state_->started || !child || child->started || child->inSequence || child->killed || child == state_.get()) {
-    Log::Warning("a tween can join a sequence only once and before either has started; ignored");
-    return *this;
-  }
-  if (!child->Finite()) {
-    Log::Warning("an endless tween cannot be part of a sequence; it plays once");
-    child->loops = 1;
-  }
-  child->inSequence = true;
+  TweenState* child = Adopt(tween);
+  if (!child) return *this;
   const double start = state_->lastAppendStart + child->delay;
   state_->children.push_back({tween.state_, start});
   state_->duration = static_cast<float>(std::max<double>(state_->duration, start + child->Total()));

@@ -88,6 +88,7 @@ class Sequence : public Tween {
  private:
   friend class TweenSystem;
   explicit Sequence(std::shared_ptr<detail::TweenState> state) : Tween(std::move(state)) {}
+  detail::TweenState* Adopt(const Tween& tween);
 };
 
 }  // namespace ql
