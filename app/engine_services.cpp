@@ -1,5 +1,7 @@
 #include "app/engine_services.h"
 
+#include <SDL.h>
+
 #include <memory>
 
 #include "app/windowed_driver.h"
@@ -78,7 +80,13 @@ void HookWindow(World& world, Services services, WindowedOptions& options) {
     ui->SetScreenSize(info.drawableWidth, info.drawableHeight, info.pixelsPerPoint);
     RenderScene::Of(w).SetScreenSize(info.drawableWidth, info.drawableHeight);
   });
-  options.hooks.onEvent.push_back([input, ui](World&, const SDL_Event& e) {
+  options.hooks.onEvent.push_back([input, ui](World& w, const SDL_Event& e) {
+    // A hidden window is a paused application, as on a phone sent to the background.
+    if (e.type == SDL_WINDOWEVENT) {
+      const auto what = e.window.event;
+      if (what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_HIDDEN) w.SetPaused(true);
+      if (what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SHOWN) w.SetPaused(false);
+    }
     const bool forUi = ui->HandleSdlEvent(e);
     FeedSdlEvent(*input, e);
     return forUi;

@@ -8,6 +8,7 @@
 #include "app/advert_panels.h"
 #include "app/analytics_report.h"
 #include "app/autoplayer.h"
+#include "app/collider_pointer.h"
 #include "app/engine_services.h"
 #include "app/headless_driver.h"
 #include "app/level_dump.h"
@@ -121,6 +122,7 @@ int RunProgram(const ProgramOptions& options) {
   KestrelSdk::SetServices(simulated);
 
   Services services = InstallServices(world, dataDir, windowed, options.lang);
+  ColliderPointer colliderPointer(world, *services.input);
   if (!options.tapsPath.empty()) {
     std::string error;
     auto taps = TapScript::Load(options.tapsPath, error);
