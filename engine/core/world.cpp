@@ -104,22 +104,23 @@ void World::CopyFields(const CopyList& copies, const RefRemap& remap) {
   }
 }
 
-SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent) {
-  if (parent && parent->isTemplate_) return CopyAsTemplate(original, parent);
+SceneObject& World::Copy(const SceneObject& original, SceneObject* parent, bool asTemplate) {
   RefRemap remap;
   CopyList copies;
-  SceneObject& root = CopyTree(original, parent, false, remap, copies);
+  SceneObject& root = CopyTree(original, parent, asTemplate, remap, copies);
   CopyFields(copies, remap);
+  return root;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent) {
+  SceneObject& root = Copy(original, parent, parent && parent->isTemplate_);
   root.RefreshActive();  // Awake and OnEnable, parents first
   return root;
 }
 
 SceneObject& World::Instantiate(const SceneObject& original, const Vec3& position,
                                 const Quat& rotation, SceneObject* parent) {
-  RefRemap remap;
-  CopyList copies;
-  SceneObject& root = CopyTree(original, parent, parent && parent->isTemplate_, remap, copies);
-  CopyFields(copies, remap);
+  SceneObject& root = Copy(original, parent, parent && parent->isTemplate_);
   root.transform_.SetPositionAndRotation(position, rotation);
   root.RefreshActive();
   return root;
@@ -137,11 +138,7 @@ std::vector<SceneObject*> World::InstantiateAll(const std::vector<const SceneObj
 }
 
 SceneObject& World::CopyAsTemplate(const SceneObject& original, SceneObject* parent) {
-  RefRemap remap;
-  CopyList copies;
-  SceneObject& root = CopyTree(original, parent, true, remap, copies);
-  CopyFields(copies, remap);
-  return root;
+  return Copy(original, parent, true);
 }
 
 void World::DestroyTemplate(SceneObject& root) {
@@ -542,7 +539,8 @@ void World::Step(float realDelta) {
     clock_.fixedTime_ += clock_.fixedDeltaTime_;
     clock_.inFixedStep_ = true;
     RunPhase(kFixedUpdate);
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->OnFixedStep(*this, clock_.fixedDeltaTime_);
+    for (std::size_t i = 0; i < services_.size(); ++i)
+      services_[i].service->OnFixedStep(*this, clock_.fixedDeltaTime_);
     routines_.ResumeFixedStep();
     clock_.inFixedStep_ = false;
   }

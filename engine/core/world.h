@@ -181,6 +181,8 @@ class World {
   SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, bool asTemplate,
                         RefRemap& remap, CopyList& copies);
   static void CopyFields(const CopyList& copies, const RefRemap& remap);
+  // A complete copy of one tree (fields set, references remapped), not yet woken.
+  SceneObject& Copy(const SceneObject& original, SceneObject* parent, bool asTemplate);
   template <class Fn>
   void ForEachLiveObject(bool includeInactive, Fn&& fn) const;
 

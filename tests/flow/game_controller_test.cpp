@@ -13,6 +13,7 @@
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/events.h"
 #include "game/runtime/kestrel_sdk.h"
+#include "tests/flow/controller_world.h"
 
 namespace ql {
 namespace {
@@ -34,53 +35,22 @@ struct StubTarget : Component, ITarget {
 
 // A game scene with a bus, the hero at the start of a straight 1000-unit path, and the
 // controller built from the start-up scene.
-struct ControllerScene : ::testing::Test {
-  fs::path dir;
-  std::unique_ptr<World> world;
-  std::shared_ptr<SimulatedPublisher> publisher;
-  GameController* controller = nullptr;
+struct ControllerScene : test::ControllerWorld {
   int lastBotKilled = 0;
 
   void SetUp() override {
-    RegisterGameTypes();
-    char pattern[] = "/tmp/ql-flow-XXXXXX";
-    dir = mkdtemp(pattern);
-    PublisherSettings settings;
-    settings.analyticsLog = dir / "analytics.jsonl";
-    publisher = std::make_shared<SimulatedPublisher>(settings);
-    KestrelSdk::SetServices(publisher);
-    world = std::make_unique<World>();
-    world->AddService(std::make_unique<PreferencesService>(dir));
-    world->SetSceneBuilder([](World& w, int index) {
-      if (index != 1) return;
-      SceneObject& bus = w.CreateObject("Bus");
-      bus.AddComponent<EventManager>();
-      bus.AddComponent<EventDelegateManager>();
-      SceneObject& hero = w.CreateObject("Hero");
-      hero.SetTag("Player");
-      hero.GetTransform().SetPosition({0, 0, -500});
-      hero.AddComponent<Hero>();
-    });
-    controller = GameController::Instance();
+    Open({0, 0, -500});
     // One level: a straight section 1000 units long.
     auto variant = std::make_shared<SectionVariant>();
     variant->bounds = {10, 10, 1000};
     variant->pathPoints = {{Vec3(0, 0, -500)}, {Vec3(0, 0, 500)}};
     auto level = std::make_shared<LevelObjectV2>();
     level->sections.push_back({variant, Vec3(0)});
-    controller->levelObjectsV2 = std::make_shared<LevelObjectV2List>();
-    controller->levelObjectsV2->levelObjects = {level};
-    Prefs().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, 7);
-    world->LoadSceneNow(1);
+    UseLevels({level});
+    Play(7);
     EventManager::StartListening(Events::OnLastBotKilled,
                                  [this](const EventPayload&) { ++lastBotKilled; });
   }
-  void TearDown() override {
-    world.reset();
-    KestrelSdk::SetServices(nullptr);
-    fs::remove_all(dir);
-  }
-  PreferencesStore& Prefs() { return world->Service<PreferencesService>()->Store(); }
   template <class T = StubTarget>
   T& AddTarget(const char* name, Vec3 at) {
     SceneObject& o = world->CreateObject(name);

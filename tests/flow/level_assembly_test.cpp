@@ -10,6 +10,7 @@
 #include "game/register_game_types.h"
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/kestrel_sdk.h"
+#include "tests/flow/controller_world.h"
 #include "tests/flow/level_fixture.h"
 
 namespace ql::test {
@@ -17,32 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The controller with bot, hostage and water templates and three looks of ordinary bots.
-struct Assembly : ::testing::Test {
-  fs::path dir;
-  std::unique_ptr<World> world;
-  std::shared_ptr<SimulatedPublisher> publisher;
-  GameController* controller = nullptr;
+struct Assembly : ControllerWorld {
   std::vector<SceneObject*> looks;
 
   void SetUp() override {
-    RegisterGameTypes();
-    char pattern[] = "/tmp/ql-assembly-XXXXXX";
-    dir = mkdtemp(pattern);
-    publisher = std::make_shared<SimulatedPublisher>();
+    Open({0, 0, 0});
     publisher->Settings().cohort = "CounterABv1point6";  // no onboarding replacement unless asked
-    KestrelSdk::SetServices(publisher);
-    world = std::make_unique<World>();
-    world->AddService(std::make_unique<PreferencesService>(dir));
-    world->SetSceneBuilder([](World& w, int index) {
-      if (index != 1) return;
-      SceneObject& bus = w.CreateObject("Bus");
-      bus.AddComponent<EventManager>();
-      bus.AddComponent<EventDelegateManager>();
-      SceneObject& hero = w.CreateObject("Hero");
-      hero.SetTag("Player");
-      hero.AddComponent<Hero>();
-    });
-    controller = GameController::Instance();
     for (const char* name : {"LookA", "LookB", "LookC"}) {
       SceneObject& look = world->CreateTemplateObject(name);
       look.GetTransform().SetLocalPosition({0, 3, 0});
@@ -60,20 +41,6 @@ struct Assembly : ::testing::Test {
     SceneObject& water = world->CreateTemplateObject("Water");
     water.AddComponent<Water>();
     controller->m_WaterTemplate = &water;
-  }
-  void TearDown() override {
-    world.reset();
-    KestrelSdk::SetServices(nullptr);
-    fs::remove_all(dir);
-  }
-  PreferencesStore& Prefs() { return world->Service<PreferencesService>()->Store(); }
-  void Play(int level) {
-    Prefs().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, level);
-    world->LoadSceneNow(1);
-  }
-  void UseLevels(std::vector<std::shared_ptr<LevelObjectV2>> levels) {
-    controller->levelObjectsV2 = std::make_shared<LevelObjectV2List>();
-    controller->levelObjectsV2->levelObjects = std::move(levels);
   }
 };
 
