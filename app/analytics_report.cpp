@@ -1,12 +1,15 @@
 #include "app/analytics_report.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/json_io.h"
+
 namespace ql {
 namespace {
+// The log grows by a line per level; a file beyond this is not a log.
+constexpr std::size_t kAnalyticsLogLimit = 64u << 20;
 struct LevelCounts {
   int starts = 0, wins = 0, fails = 0;
 };
@@ -25,29 +28,42 @@ std::string AnalyticsReport(const std::filesystem::path& log) {
   std::map<std::pair<int, std::string>, LevelCounts> levels;
   std::map<std::string, int> rewarded;
   std::ostringstream problems;
-  std::ifstream in(log);
+  int skipped = 0;
+  std::string text, error;
+  const FileReadError read = ReadRegularFile(log, kAnalyticsLogLimit, text, error);
+  if (read != FileReadError::None && read != FileReadError::Missing) {
+    problems << "  " << log.string() << ": " << error << "\n";
+    ++skipped;
+  }
+  std::istringstream in(text);
   int lineNumber = 0;
   for (std::string line; std::getline(in, line);) {
     ++lineNumber;
     if (line.empty()) continue;
-    nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-    if (record.is_discarded() || !record.is_object() || !record.contains("event")) {
+    nlohmann::json record;
+    std::string why;
+    // Every member is read by type: a line of the wrong shape is skipped, never thrown over.
+    std::optional<std::string> event;
+    if (ParseJsonText(line, record, why)) event = StringMember(record, "event");
+    const std::optional<std::string> level = StringMember(record, "level");
+    const std::optional<std::string> name = StringMember(record, "name");
+    const bool levelEvent = event == "level_start" || event == "level_end";
+    if (!event || (levelEvent && !level) || (event == "custom" && !name)) {
       problems << "  line " << lineNumber << " of " << log.string()
                << " is not an analytics record\n";
+      ++skipped;
       continue;
     }
-    const std::string event = record.value("event", "");
-    if (event == "level_start" || event == "level_end") {
-      const std::string level = record.value("level", "?");
-      LevelCounts& counts = levels[{LevelNumberOf(level), level}];
+    if (levelEvent) {
+      LevelCounts& counts = levels[{LevelNumberOf(*level), *level}];
       if (event == "level_start")
         ++counts.starts;
-      else if (record.value("complete", false))
+      else if (BoolMember(record, "complete").value_or(false))
         ++counts.wins;
       else
         ++counts.fails;
     } else if (event == "custom") {
-      ++rewarded[record.value("name", "?")];
+      ++rewarded[*name];
     }
   }
   std::ostringstream out;
@@ -59,7 +75,7 @@ std::string AnalyticsReport(const std::filesystem::path& log) {
   out << "Rewarded videos watched, by use case:\n";
   if (rewarded.empty()) out << "  none\n";
   for (const auto& [usecase, count] : rewarded) out << "  " << usecase << ": " << count << "\n";
-  if (!problems.str().empty()) out << "Skipped:\n" << problems.str();
+  if (skipped > 0) out << "Skipped " << skipped << " damaged line(s):\n" << problems.str();
   return out.str();
 }
 

@@ -1,8 +1,29 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+
+#include "engine/core/json_io.h"
+#include "game/runtime/constants.h"
 
 namespace ql {
+namespace {
+// CLI11 reads "nan" and "inf" as numbers, and its range checks let NaN through.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+      double value = 0;
+      if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
+        return std::string("expected a finite number, found \"") + text + "\"";
+      return std::string();
+    },
+    "FINITE");
+// Names and texts end up in JSON (traces, the analytics log, the preferences).
+const CLI::Validator kUtf8(
+    [](std::string& text) {
+      return IsValidUtf8(text) ? std::string() : std::string("is not valid UTF-8 text");
+    },
+    "TEXT");
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   CLI::App app{"Quiverline: run the path, tap to shoot, free the hostages."};
@@ -10,10 +31,10 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.add_flag("--headless", o.headless, "Run without a window, GPU or sound device");
   app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
   app.add_option("--seconds", o.seconds, "Stop after T seconds (headless: of simulated real time)")
-      ->check(CLI::PositiveNumber);
+      ->check(kFinite & CLI::PositiveNumber);
   app.add_option("--speed", o.speed,
                  "Headless: run X times faster than real time; 0 = as fast as possible")
-      ->check(CLI::NonNegativeNumber);
+      ->check(kFinite & CLI::NonNegativeNumber);
   app.add_option("--profile", o.profileDir,
                  "Folder of the preferences file (default: the XDG data folder)");
   app.add_option("--data", o.dataDir,
@@ -26,17 +47,18 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
                "Build the level (see --level, --cohort) and print it as JSON, without playing");
   app.add_option("--level", o.level,
                  "Play this level number (stored as the player's current level)")
-      ->check(CLI::Range(1, 1000000));
+      ->check(CLI::Range(1, GameConstants::MaxLevelNumber));
   app.add_flag("--autoplay", o.autoplay, "Let the built-in player tap (headless automated play)");
   app.add_option("--lang", o.lang,
-                 "Language of the texts (English, Chinese...; default: the system locale)");
-  app.add_option("--taps", o.tapsPath, "Headless: scripted taps, one per line: seconds x y [hold]")
-      ->check(CLI::ExistingFile);
+                 "Language of the texts (English, Chinese...; default: the system locale)")
+      ->check(kUtf8);
+  app.add_option("--taps", o.tapsPath, "Headless: scripted taps, one per line: seconds x y [hold]");
   app.add_option("--screenshot", o.screenshots,
                  "Write a PNG of what the player sees: FILE[@seconds] (repeatable)");
   app.add_flag("--report", o.report, "Summarise the analytics log of the profile and exit");
   app.add_option("--cohort", o.cohort,
-                 "The player's cohort, as the publisher's services would hand it out");
+                 "The player's cohort, as the publisher's services would hand it out")
+      ->check(kUtf8);
   app.add_flag("--no-ads", o.noAds, "No interstitial adverts are available");
   app.add_flag("--rv-unavailable", o.rewardedUnavailable, "No rewarded video is available");
   app.add_flag("--rv-skipped", o.rewardedSkipped,

@@ -1,9 +1,13 @@
 #include "app/program.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/advert_panels.h"
 #include "app/analytics_report.h"
@@ -21,6 +25,7 @@
 #include "engine/input/tap_script.h"
 #include "engine/prefs/preferences_service.h"
 #include "engine/render/snapshot.h"
+#include "engine/services/localization.h"
 #include "game/flow/game_controller.h"
 #include "game/runtime/kestrel_sdk.h"
 
@@ -32,10 +37,58 @@ namespace ql {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kSceneList = "scenes/scenes.json";
-
 void PrintProblems(const std::vector<DataProblem>& problems) {
   for (const DataProblem& p : problems) std::fprintf(stderr, "  %s\n", p.ToString().c_str());
+}
+
+// Why a screenshot could not be written to this path, or empty when it can: found before
+// the run, not after it.
+std::string CheckWritablePath(const std::string& path) {
+  if (path.empty()) return "no file name";
+  const fs::path file(path);
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (fs::exists(status)) {
+    if (!fs::is_regular_file(status)) return "\"" + path + "\" exists and is not a regular file";
+    if (::access(file.c_str(), W_OK) != 0) return "\"" + path + "\" is not writable";
+    return {};
+  }
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  if (!fs::is_directory(folder, ec)) return "the folder \"" + folder.string() + "\" does not exist";
+  // Permission bits do not tell (read-only mounts, the super-user): try, and take it back.
+  std::string probe = (folder / ".quiverline-probe-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return "the folder \"" + folder.string() + "\" is not writable";
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
+}
+
+// Every --screenshot FILE[@seconds], or a message naming the first bad one.
+std::optional<std::vector<ScreenshotRequest>> ParseScreenshots(
+    const std::vector<std::string>& entries, std::string& error) {
+  std::vector<ScreenshotRequest> shots;
+  for (const std::string& entry : entries) {
+    ScreenshotRequest shot;
+    const std::size_t at = entry.rfind('@');
+    shot.path = entry.substr(0, at);
+    if (at != std::string::npos) {
+      const std::string time = entry.substr(at + 1);
+      char* end = nullptr;
+      shot.atSeconds = std::strtod(time.c_str(), &end);
+      if (time.empty() || !end || *end != '\0' || !std::isfinite(shot.atSeconds) ||
+          shot.atSeconds < 0) {
+        error = "--screenshot " + entry + ": expected FILE[@seconds] with seconds 0 or more";
+        return std::nullopt;
+      }
+    }
+    if (const std::string why = CheckWritablePath(shot.path); !why.empty()) {
+      error = "--screenshot " + entry + ": " + why;
+      return std::nullopt;
+    }
+    shots.push_back(shot);
+  }
+  return shots;
 }
 }  // namespace
 
@@ -67,22 +120,40 @@ int RunProgram(const ProgramOptions& options) {
     return 2;
   }
 
-  World world;
-  TraceFile trace;
-  if (!options.tracePath.empty() && !trace.Open(options.tracePath, world)) return 2;
+  // Every option is checked before anything is written or run.
+  std::string optionError;
+  std::optional<TapScript> taps;
+  if (!options.tapsPath.empty()) {
+    taps = TapScript::Load(options.tapsPath, optionError);
+    if (!taps) {
+      std::fprintf(stderr, "quiverline: %s\n", optionError.c_str());
+      return 2;
+    }
+  }
+  const std::optional<std::vector<ScreenshotRequest>> parsedShots =
+      ParseScreenshots(options.screenshots, optionError);
+  if (!parsedShots) {
+    std::fprintf(stderr, "quiverline: %s\n", optionError.c_str());
+    return 2;
+  }
+  std::vector<ScreenshotRequest> shots = *parsedShots;
 
+  World world;
   AssetLibrary library(world, dataDir);
-  library.AddPlainFolder("i18n");
+  // Translation tables are read by their own module; the check is that same reader.
+  library.AddPlainFolder("i18n", [](const fs::path& file) {
+    std::vector<std::string> problems;
+    Localization::ReadTable(file, problems);
+    return problems;
+  });
   // Every file is checked before play, so a data fault stops the start, never a level.
   const std::vector<DataProblem> problems = library.ValidateAll();
   if (options.validateData) {
-    if (problems.empty()) {
-      std::printf("Data in %s: no problems.\n", dataDir.c_str());
-      return 0;
-    }
-    std::fprintf(stderr, "Data in %s: %zu problem(s):\n", dataDir.c_str(), problems.size());
+    std::FILE* out = problems.empty() ? stdout : stderr;
+    std::fprintf(out, "Data in %s: %zu file(s) checked, %zu problem(s)%s\n", dataDir.c_str(),
+                 library.FilesChecked(), problems.size(), problems.empty() ? "." : ":");
     PrintProblems(problems);
-    return 1;
+    return problems.empty() ? 0 : 1;
   }
   if (!problems.empty()) {
     std::fprintf(stderr, "quiverline: the data in %s has %zu problem(s) (see --validate-data):\n",
@@ -90,11 +161,14 @@ int RunProgram(const ProgramOptions& options) {
     PrintProblems(problems);
     return 1;
   }
-  const std::shared_ptr<SceneList> scenes = library.Asset<SceneList>(kSceneList);
+  const std::shared_ptr<SceneList> scenes = library.Asset<SceneList>(AssetLibrary::kSceneListPath);
   if (!scenes || scenes->scenes.empty()) {
-    std::fprintf(stderr, "quiverline: %s lists no scenes\n", kSceneList);
+    std::fprintf(stderr, "quiverline: %s lists no scenes\n", AssetLibrary::kSceneListPath);
     return 1;
   }
+
+  TraceFile trace;
+  if (!options.tracePath.empty() && !trace.Open(options.tracePath, world)) return 2;
 
   PreferencesStore& prefs =
       world.AddService(std::make_unique<PreferencesService>(profileDir)).Store();
@@ -123,15 +197,7 @@ int RunProgram(const ProgramOptions& options) {
 
   Services services = InstallServices(world, dataDir, windowed, options.lang);
   ColliderPointer colliderPointer(world, *services.input);
-  if (!options.tapsPath.empty()) {
-    std::string error;
-    auto taps = TapScript::Load(options.tapsPath, error);
-    if (!taps) {
-      std::fprintf(stderr, "quiverline: %s\n", error.c_str());
-      return 2;
-    }
-    services.input->PlayTaps(std::move(*taps));
-  }
+  if (taps) services.input->PlayTaps(std::move(*taps));
   if (options.autoplay) world.AddService(std::make_unique<AutoPlayer>(world));
 
   world.SetSceneBuilder([&](World&, int index) {
@@ -174,23 +240,6 @@ int RunProgram(const ProgramOptions& options) {
                     GameController::Instance()->CurrentLevelNumber());
       }
     });
-  }
-
-  std::vector<ScreenshotRequest> shots;
-  for (const std::string& entry : options.screenshots) {
-    ScreenshotRequest shot;
-    const std::size_t at = entry.rfind('@');
-    shot.path = entry.substr(0, at);
-    if (at != std::string::npos) {
-      char* end = nullptr;
-      shot.atSeconds = std::strtod(entry.c_str() + at + 1, &end);
-      if (!end || *end != '\0' || shot.atSeconds < 0) {
-        std::fprintf(stderr, "quiverline: --screenshot %s: expected FILE[@seconds]\n",
-                     entry.c_str());
-        return 2;
-      }
-    }
-    shots.push_back(shot);
   }
 
   int exitCode = 0;

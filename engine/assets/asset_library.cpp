@@ -1,9 +1,8 @@
 #include "engine/assets/asset_library.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/json_io.h"
 #include "engine/core/log.h"
 
 namespace ql {
@@ -235,7 +234,11 @@ class AssetLibrary::FileReader final : public FieldReader {
 };
 
 AssetLibrary::AssetLibrary(World& world, fs::path dataRoot)
-    : world_(world), root_(std::move(dataRoot)) {}
+    : world_(world), root_(std::move(dataRoot)) {
+  // The scene list is the library's own: every data folder starts from it.
+  if (!TypeRegistry::FindAsset(typeid(SceneList)))
+    TypeRegistry::RegisterAsset<SceneList>("SceneList");
+}
 
 AssetLibrary::~AssetLibrary() {
   for (auto& [path, root] : templates_) world_.DestroyTemplate(*root);
@@ -271,21 +274,19 @@ fs::path AssetLibrary::Resolve(std::string_view path) {
 bool AssetLibrary::ReadJson(std::string_view path, Json& out) {
   const fs::path file = Resolve(path);
   if (file.empty()) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text, error;
+  const FileReadError read = ReadRegularFile(file, kDataFileLimit, text, error);
+  if (read == FileReadError::Missing) {
     AddProblem(std::string(path), "", "file not found in " + root_.string());
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  try {
-    out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    const std::size_t upTo = std::min<std::size_t>(e.byte, text.size());
-    const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(upTo), '\n');
-    AddProblem(std::string(path), "line " + std::to_string(line),
-               std::string("malformed JSON: ") + e.what());
+  if (read != FileReadError::None) {
+    AddProblem(std::string(path), "", "cannot be read: " + error);
+    return false;
+  }
+  int line = 0;
+  if (!ParseJsonText(text, out, error, &line)) {
+    AddProblem(std::string(path), line > 0 ? "line " + std::to_string(line) : "", error);
     return false;
   }
   return true;
@@ -330,7 +331,14 @@ SceneObject* AssetLibrary::Template(std::string_view path) {
 
 std::shared_ptr<void> AssetLibrary::Asset(std::string_view path, const AssetType& type) {
   const std::string key = FileReader::Normalize(path);
-  if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+  // The cache holds each file as the type it declares; asking for it as another type is a
+  // problem every time, never a pointer of the wrong type.
+  if (auto it = assets_.find(key); it != assets_.end()) {
+    if (it->second.type == &type) return it->second.asset;
+    AddProblem(key, "asset",
+               "is a " + it->second.type->name + " where a " + type.name + " is expected");
+    return nullptr;
+  }
   if (failed_.count(key)) return nullptr;
   if (loading_.count(key)) {
     AddProblem(key, "", "the asset refers back to itself (a cycle)");
@@ -341,14 +349,14 @@ std::shared_ptr<void> AssetLibrary::Asset(std::string_view path, const AssetType
     failed_.insert(key);
     return nullptr;
   }
-  if (!json.is_object() || !json.contains("asset") || !json["asset"].is_string()) {
+  const std::optional<std::string> name = StringMember(json, "asset");
+  if (!name) {
     AddProblem(key, "", "not a data asset file (expected {\"asset\": \"TypeName\", ...})");
     failed_.insert(key);
     return nullptr;
   }
-  const std::string name = json["asset"].get<std::string>();
-  if (name != type.name) {
-    AddProblem(key, "asset", "is a " + name + " where a " + type.name + " is expected");
+  if (*name != type.name) {
+    AddProblem(key, "asset", "is a " + *name + " where a " + type.name + " is expected");
     return nullptr;
   }
   loading_.insert(key);
@@ -356,11 +364,14 @@ std::shared_ptr<void> AssetLibrary::Asset(std::string_view path, const AssetType
   std::shared_ptr<void> asset = type.create();
   ReadDeclaredFields(asset.get(), type.fields, json, reader, {"asset"});
   loading_.erase(key);
+  if (reader.Errors() == 0 && type.validate) {
+    for (std::string& problem : type.validate(asset.get())) reader.Error(std::move(problem));
+  }
   if (reader.Errors() > 0) {
     failed_.insert(key);
     return nullptr;
   }
-  assets_[key] = asset;
+  assets_[key] = {&type, asset};
   return asset;
 }
 
@@ -399,33 +410,58 @@ bool AssetLibrary::BuildScene(std::string_view path) {
 std::vector<DataProblem> AssetLibrary::ValidateAll() {
   std::vector<std::string> files;
   std::error_code ec;
+  if (!fs::is_directory(root_, ec)) {
+    AddProblem(root_.string(), "", "the data folder does not exist");
+    return problems_;
+  }
   for (fs::recursive_directory_iterator it(root_, ec), end; it != end && !ec; it.increment(ec)) {
-    if (it->is_regular_file() && it->path().extension() == ".json") {
+    // Anything named .json that is not a folder is checked: a pipe or a device is refused by
+    // the reader with a message rather than skipped in silence.
+    std::error_code typeError;
+    if (it->path().extension() == ".json" && !it->is_directory(typeError)) {
       files.push_back(it->path().lexically_relative(root_).generic_string());
     }
   }
   if (ec) AddProblem(root_.string(), "", "cannot list the data folder: " + ec.message());
   std::sort(files.begin(), files.end());
+  filesChecked_ = files.size();
   for (const std::string& file : files) {
     const std::string top = file.substr(0, file.find('/'));
+    if (auto plain = plainFolders_.find(top); plain != plainFolders_.end()) {
+      if (!plain->second) continue;
+      for (std::string& problem : plain->second(root_ / file))
+        AddProblem(file, "", std::move(problem));
+      continue;
+    }
     Json json;
     if (!ReadJson(file, json)) continue;
-    if (plainFolders_.count(top)) continue;
     if (!json.is_object()) {
       AddProblem(file, "", "not a scene, template or asset file");
     } else if (json.contains("scene")) {
       CheckScene(file);
     } else if (json.contains("template")) {
       Template(file);
-    } else if (json.contains("asset") && json["asset"].is_string()) {
-      const AssetType* type = TypeRegistry::FindAsset(json["asset"].get<std::string>());
+    } else if (const std::optional<std::string> name = StringMember(json, "asset")) {
+      const AssetType* type = TypeRegistry::FindAsset(*name);
       if (!type)
-        AddProblem(file, "asset",
-                   "unknown data asset type \"" + json["asset"].get<std::string>() + "\"");
+        AddProblem(file, "asset", "unknown data asset type \"" + *name + "\"");
       else
         Asset(file, *type);
     } else {
       AddProblem(file, "", "not a scene, template or asset file");
+    }
+  }
+  // The game starts from the scene list: every scene it names must build.
+  if (const std::shared_ptr<SceneList> scenes = Asset<SceneList>(kSceneListPath)) {
+    if (scenes->scenes.empty()) AddProblem(kSceneListPath, "scenes", "lists no scenes");
+    for (std::size_t i = 0; i < scenes->scenes.size(); ++i) {
+      const std::string& scene = scenes->scenes[i];
+      const std::string field = "scenes[" + std::to_string(i) + "]";
+      if (const std::string error = CheckPath(scene); !error.empty()) {
+        AddProblem(kSceneListPath, field, error);
+      } else if (!CheckScene(scene)) {
+        AddProblem(kSceneListPath, field, "the scene \"" + scene + "\" could not be read");
+      }
     }
   }
   return problems_;

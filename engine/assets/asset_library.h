@@ -19,6 +19,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,10 +71,22 @@ class AssetLibrary {
   // Checks a scene file without creating live objects.
   bool CheckScene(std::string_view path);
 
-  // Folders whose JSON files are plain tables read by their own module (e.g. "i18n").
-  void AddPlainFolder(std::string folder) { plainFolders_.insert(std::move(folder)); }
-  // Reads every JSON file under the data folder; returns the problems of all of them.
+  // Where the game's scenes by build index are listed.
+  static constexpr const char* kSceneListPath = "scenes/scenes.json";
+
+  // Folders whose JSON files are plain tables read by their own module (e.g. "i18n"). The
+  // check is that module's own reader, run on each file by ValidateAll; it returns one text
+  // per problem (naming the field).
+  using PlainFileCheck = std::function<std::vector<std::string>(const std::filesystem::path&)>;
+  void AddPlainFolder(std::string folder, PlainFileCheck check = {}) {
+    plainFolders_[std::move(folder)] = std::move(check);
+  }
+  // Reads every JSON file under the data folder, then the scene list and every scene it
+  // names (the game's own start); returns the problems of all of them. An empty folder or
+  // a missing scene list is a problem.
   std::vector<DataProblem> ValidateAll();
+  // How many files the last ValidateAll read.
+  std::size_t FilesChecked() const { return filesChecked_; }
 
   const std::vector<DataProblem>& Problems() const { return problems_; }
   void ClearProblems() { problems_.clear(); }
@@ -97,11 +110,16 @@ class AssetLibrary {
   World& world_;
   std::filesystem::path root_;
   std::unordered_map<std::string, SceneObject*> templates_;
-  std::unordered_map<std::string, std::shared_ptr<void>> assets_;
+  struct CachedAsset {
+    const AssetType* type;
+    std::shared_ptr<void> asset;
+  };
+  std::unordered_map<std::string, CachedAsset> assets_;
   std::unordered_map<std::string, StagedScene> scenes_;
   std::unordered_set<std::string> loading_;
   std::unordered_set<std::string> failed_;
-  std::unordered_set<std::string> plainFolders_;
+  std::unordered_map<std::string, PlainFileCheck> plainFolders_;
+  std::size_t filesChecked_ = 0;
   std::vector<DataProblem> problems_;
 };
 

@@ -1,5 +1,9 @@
 #include "engine/core/fields.h"
 
+#include <spdlog/fmt/fmt.h>
+
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/scene_object.h"
@@ -66,17 +70,66 @@ Json WriteDeclaredFields(const void* owner, const std::vector<FieldInfo>& fields
   return out;
 }
 
+namespace {
+// The number as text for messages: 1e+400 does not fit a double, so the JSON's own form.
+std::string NumberText(const Json& j) {
+  return j.dump();
+}
+}  // namespace
+
+bool ReadInteger(const Json& j, long double min, long double max, long double& out,
+                 FieldReader& r) {
+  long double value = 0;
+  if (j.is_number_unsigned()) {
+    value = static_cast<long double>(j.get<std::uint64_t>());
+  } else if (j.is_number_integer()) {
+    value = static_cast<long double>(j.get<std::int64_t>());
+  } else if (j.is_number_float() && std::isfinite(j.get<double>()) &&
+             std::trunc(j.get<double>()) == j.get<double>()) {
+    value = static_cast<long double>(j.get<double>());
+  } else {
+    r.Error(std::string("expected an integer, found ") + JsonTypeName(j));
+    return false;
+  }
+  if (value < min || value > max) {
+    r.Error("the integer " + NumberText(j) + " is outside " + fmt::format("{:.0f}", min) + ".." +
+            fmt::format("{:.0f}", max));
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+bool ReadNumber(const Json& j, double& out, FieldReader& r, bool asFloat) {
+  if (!j.is_number()) {
+    r.Error(std::string("expected a number, found ") + JsonTypeName(j));
+    return false;
+  }
+  const double value = j.get<double>();
+  if (!std::isfinite(value) || (asFloat && std::fabs(value) > FLT_MAX)) {
+    r.Error("the number " + NumberText(j) + " is too large");
+    return false;
+  }
+  out = value;
+  return true;
+}
+
 void ReadFloats(const Json& j, float* out, int count, FieldReader& r) {
   if (!j.is_array() || static_cast<int>(j.size()) != count) {
     return r.Error(
         "expected an array of " + std::to_string(count) + " numbers, found " +
         (j.is_array() ? "an array of " + std::to_string(j.size()) : std::string(JsonTypeName(j))));
   }
-  for (int i = 0; i < count; ++i) {
-    if (!j[static_cast<std::size_t>(i)].is_number())
-      return r.Error("expected numbers in the array");
+  double values[4] = {0, 0, 0, 0};
+  for (int i = 0; i < count && i < 4; ++i) {
+    const Json& item = j[static_cast<std::size_t>(i)];
+    if (!item.is_number()) return r.Error("expected numbers in the array");
+    r.PushField("[" + std::to_string(i) + "]");
+    const bool ok = ReadNumber(item, values[i], r, true);
+    r.PopField();
+    if (!ok) return;
   }
-  for (int i = 0; i < count; ++i) out[i] = j[static_cast<std::size_t>(i)].get<float>();
+  for (int i = 0; i < count && i < 4; ++i) out[i] = static_cast<float>(values[i]);
 }
 
 void FieldCodec<Quat>::Read(const Json& j, Quat& v, FieldReader& r) {

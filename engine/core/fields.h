@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -131,8 +132,7 @@ template <class T>
 inline constexpr bool kHoldsRefs<std::vector<T>> = kHoldsRefs<T>;
 // Records may hold references in any field; their codec remaps only the fields that do.
 template <class T>
-  requires(HasDeclaredFields<T>::value)
-inline constexpr bool kHoldsRefs<T> = true;
+requires(HasDeclaredFields<T>::value) inline constexpr bool kHoldsRefs<T> = true;
 
 // ---- codecs ----
 
@@ -146,26 +146,30 @@ struct FieldCodec<bool> {
   static Json Write(const bool& v) { return v; }
 };
 
+// Integers must fit the field's type: a value that would wrap is an error, never a
+// silently different number.
+bool ReadInteger(const Json& j, long double min, long double max, long double& out, FieldReader& r);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(const Json& j, T& v, FieldReader& r) {
-    if (j.is_number_integer()) {
-      v = j.get<T>();
-    } else if (j.is_number_float() &&
-               j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-      v = static_cast<T>(j.get<double>());
-    } else {
-      r.Error(std::string("expected an integer, found ") + JsonTypeName(j));
-    }
+    long double value = 0;
+    if (ReadInteger(j, static_cast<long double>(std::numeric_limits<T>::min()),
+                    static_cast<long double>(std::numeric_limits<T>::max()), value, r))
+      v = static_cast<T>(value);
   }
   static Json Write(const T& v) { return v; }
 };
 
+// A number for a float field: an error when it is beyond the float range (it would read as
+// an infinity).
+bool ReadNumber(const Json& j, double& out, FieldReader& r, bool asFloat);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(const Json& j, T& v, FieldReader& r) {
-    if (!j.is_number()) return r.Error(std::string("expected a number, found ") + JsonTypeName(j));
-    v = j.get<T>();
+    double value = 0;
+    if (ReadNumber(j, value, r, std::is_same_v<T, float>)) v = static_cast<T>(value);
   }
   static Json Write(const T& v) { return v; }
 };
@@ -279,7 +283,8 @@ struct FieldCodec<std::vector<T>> {
     return a;
   }
   static void Remap(std::vector<T>& v, const RefRemap& remap) {
-    if constexpr (kHoldsRefs<T> && requires(T& t, const RefRemap& r) { FieldCodec<T>::Remap(t, r); }) {
+    if constexpr (kHoldsRefs<T> &&
+                  requires(T & t, const RefRemap& r) { FieldCodec<T>::Remap(t, r); }) {
       for (T& item : v) FieldCodec<T>::Remap(item, remap);
     }
   }
@@ -339,7 +344,8 @@ FieldList<Owner>& FieldList<Owner>::Add(std::string name, M Base::*member) {
   info.write = [member](const void* owner) {
     return FieldCodec<M>::Write(static_cast<const Owner*>(owner)->*member);
   };
-  if constexpr (kHoldsRefs<M> && requires(M& m, const RefRemap& r) { FieldCodec<M>::Remap(m, r); }) {
+  if constexpr (kHoldsRefs<M> &&
+                requires(M & m, const RefRemap& r) { FieldCodec<M>::Remap(m, r); }) {
     info.remap = [member](void* owner, const RefRemap& remap) {
       FieldCodec<M>::Remap(static_cast<Owner*>(owner)->*member, remap);
     };

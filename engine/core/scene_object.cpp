@@ -47,6 +47,13 @@ bool SceneObject::SendCall(std::string_view operation, const std::vector<std::st
   return handled;
 }
 
+bool SceneObject::DestroyPending() const {
+  for (const Transform* t = &transform_; t; t = t->Parent()) {
+    if (t->Object().destroyRequested_) return true;
+  }
+  return false;
+}
+
 void SceneObject::RefreshActive() {
   const Transform* parent = transform_.Parent();
   const bool parentActive = parent ? parent->Object().activeInHierarchy_ : true;

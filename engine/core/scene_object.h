@@ -38,6 +38,8 @@ class SceneObject : public Referenceable {
   void SetActive(bool active);
   bool IsTemplate() const { return isTemplate_; }
   bool IsDestroyed() const { return destroyRequested_; }
+  // Destroyed, or under an ancestor that is: it goes at the end of the frame.
+  bool DestroyPending() const;
   bool KeepsAcrossLoads() const { return keepAcrossLoads_; }
 
   // Components

@@ -31,7 +31,17 @@ struct AssetType {
   std::type_index type = typeid(void);
   std::function<std::shared_ptr<void>()> create;
   std::vector<FieldInfo> fields;
+  // Checks that need the whole asset (keys in order, names that resolve...), run by the
+  // loader once the fields are read: the type's `std::vector<std::string> Validate()`,
+  // when it has one. Each text is one problem.
+  std::function<std::vector<std::string>(void* asset)> validate;
 };
+
+template <class T, class = void>
+struct HasValidate : std::false_type {};
+template <class T>
+struct HasValidate<T, std::void_t<decltype(std::declval<T&>().Validate())>>
+    : std::is_convertible<decltype(std::declval<T&>().Validate()), std::vector<std::string>> {};
 
 class TypeRegistry {
  public:
@@ -53,6 +63,8 @@ class TypeRegistry {
     type.type = typeid(T);
     type.create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
     type.fields = DeclaredFieldsOf<T>();
+    if constexpr (HasValidate<T>::value)
+      type.validate = [](void* asset) { return static_cast<T*>(asset)->Validate(); };
     AddAsset(std::move(type));
   }
   static const AssetType* FindAsset(std::string_view name);

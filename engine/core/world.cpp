@@ -231,9 +231,13 @@ std::size_t World::ObjectCount() const {
 
 void World::RefreshLive(Component& c) {
   SceneObject& owner = *c.owner_;
+  // An object destroyed while it is being woken (a second singleton destroying itself in
+  // Awake) never goes live: no OnEnable, no Start, nothing left subscribed.
+  if (!c.live_ && owner.DestroyPending()) return;
   if (owner.activeInHierarchy_ && !c.awakened_ && !c.destroyRequested_) {
     c.awakened_ = true;
     c.Awake();
+    if (owner.DestroyPending()) return;
   }
   const bool live = owner.activeInHierarchy_ && c.enabled_ && !c.destroyRequested_;
   if (live && !c.live_) {

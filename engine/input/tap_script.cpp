@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/json_io.h"
 #include "engine/input/input_service.h"
 
 namespace ql {
@@ -86,18 +85,12 @@ std::optional<TapScript> TapScript::Parse(std::string_view text, std::string_vie
 }
 
 std::optional<TapScript> TapScript::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot open the taps file";
+  std::string text, why;
+  if (ReadRegularFile(file, kSmallFileLimit, text, why) != FileReadError::None) {
+    error = file.string() + ": cannot open the taps file: " + why;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = file.string() + ": cannot read the taps file";
-    return std::nullopt;
-  }
-  return Parse(text.str(), file.string(), error);
+  return Parse(text, file.string(), error);
 }
 
 void TapScript::Feed(InputService& input, double now) {

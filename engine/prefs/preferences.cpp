@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/json_io.h"
 #include "engine/core/log.h"
 
 namespace ql {
@@ -28,45 +29,13 @@ namespace {
 
 constexpr std::string_view kTempPrefix = "prefs.json.tmp-";
 
-std::string ErrnoText(int error) {
-  return std::generic_category().message(error);
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
 }
 
-// Same rules as the JSON writer: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool IsValidUtf8(std::string_view text) {
-  static constexpr std::array<std::uint32_t, 5> kMinimum = {0, 0, 0x80, 0x800, 0x10000};
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
+std::string ErrnoText(int error) {
+  return std::generic_category().message(error);
 }
 
 // A key as a quoted, escaped string, safe to put in a log line whatever it holds.
@@ -97,26 +66,6 @@ bool FsyncFolder(const fs::path& dir, int& error) {
   error = ok ? 0 : errno;
   ::close(fd);
   return ok;
-}
-
-// Reads the whole file. Returns 0, or the errno of the failure (ENOENT when there is none).
-int ReadWholeFile(const fs::path& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  std::array<char, 16384> buffer;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return error;
-    }
-    if (n == 0) break;
-    out.append(buffer.data(), static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return 0;
 }
 
 // Renames `from` to `to` only if `to` does not exist yet, so that no kept file is replaced.
@@ -213,18 +162,22 @@ void PreferencesStore::Load() {
     }
   }
 
-  std::string text;
-  const int readError = ReadWholeFile(file_, text);
-  if (readError == ENOENT) return;  // First run.
+  std::string text, readError;
+  const FileReadError read = ReadRegularFile(file_, kFileLimit, text, readError);
+  if (read == FileReadError::Missing) return;  // First run.
 
   std::string reason;
   Values loaded;
-  if (readError != 0) {
-    reason = "it cannot be read (" + ErrnoText(readError) + ")";
+  if (read != FileReadError::None) {
+    reason = "it cannot be read (" + readError + ")";
   } else if (Parse(text, loaded, reason)) {
     values_ = std::move(loaded);
     return;
   }
+  // Whatever still reads correctly is kept; only the damaged keys start from their defaults.
+  values_ = std::move(loaded);
+  if (!values_.empty())
+    reason += "; the " + std::to_string(values_.size()) + " other key(s) were kept";
 
   fs::path aside;
   std::string moveError;
@@ -242,16 +195,13 @@ void PreferencesStore::Load() {
 
 bool PreferencesStore::Parse(const std::string& text, Values& out, std::string& reason) {
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    // Syntax errors, and also numbers too big for a double (out_of_range). Drop the library's
-    // "[json.exception.parse_error.101] " prefix; the rest says where.
-    std::string what = e.what();
-    if (const auto end = what.find("] "); what.starts_with("[") && end != std::string::npos) {
-      what.erase(0, end + 2);
-    }
-    reason = "it is not valid JSON (" + what + ")";
+  std::string parseError;
+  if (!ParseJsonText(text, doc, parseError)) {
+    // Syntax errors, and also numbers too big for a double.
+    std::string_view detail = parseError;
+    if (detail.starts_with("malformed JSON")) detail.remove_prefix(14);
+    if (detail.starts_with(":")) detail.remove_prefix(1);
+    reason = "it is not valid JSON (" + std::string(Trimmed(detail)) + ")";
     return false;
   }
   if (!doc.is_object()) {
@@ -283,11 +233,14 @@ bool PreferencesStore::Parse(const std::string& text, Values& out, std::string& 
     return false;
   }
 
+  // Each key stands alone: a damaged one is reported and left out, the others are read.
+  std::vector<std::string> damaged;
   for (const auto& [key, tagged] : values->items()) {
     const std::string where = "the value of key " + Quote(key);
+    auto bad = [&](const std::string& why) { damaged.push_back(where + why); };
     if (!tagged.is_object() || tagged.size() != 1) {
-      reason = where + " is not an object with exactly one of \"int\", \"float\", \"string\"";
-      return false;
+      bad(" is not an object with exactly one of \"int\", \"float\", \"string\"");
+      continue;
     }
     const auto member = tagged.begin();
     const std::string& tag = member.key();
@@ -296,14 +249,12 @@ bool PreferencesStore::Parse(const std::string& text, Values& out, std::string& 
       if (raw.is_number_unsigned() &&
           raw.get<std::uint64_t>() >
               static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        reason = where + " is out of the 64-bit integer range";
-        return false;
+        bad(" is out of the 64-bit integer range");
+      } else if (!raw.is_number_integer()) {
+        bad(" is tagged \"int\" but holds " + raw.dump());
+      } else {
+        out.emplace(key, raw.get<std::int64_t>());
       }
-      if (!raw.is_number_integer()) {
-        reason = where + " is tagged \"int\" but holds " + raw.dump();
-        return false;
-      }
-      out.emplace(key, raw.get<std::int64_t>());
     } else if (tag == "float") {
       if (raw.is_string()) {
         const std::string& name = raw.get_ref<const std::string&>();
@@ -315,33 +266,33 @@ bool PreferencesStore::Parse(const std::string& text, Values& out, std::string& 
         } else if (name == "nan") {
           out.emplace(key, std::numeric_limits<float>::quiet_NaN());
         } else {
-          reason = where + " is tagged \"float\" but holds " + raw.dump();
-          return false;
+          bad(" is tagged \"float\" but holds " + raw.dump());
         }
-        continue;
+      } else if (!raw.is_number()) {
+        bad(" is tagged \"float\" but holds " + raw.dump());
+      } else if (std::fabs(raw.get<double>()) > static_cast<double>(FLT_MAX)) {
+        bad(" is out of the float range");
+      } else {
+        out.emplace(key, static_cast<float>(raw.get<double>()));
       }
-      if (!raw.is_number()) {
-        reason = where + " is tagged \"float\" but holds " + raw.dump();
-        return false;
-      }
-      const double number = raw.get<double>();
-      if (std::fabs(number) > static_cast<double>(FLT_MAX)) {
-        reason = where + " is out of the float range";
-        return false;
-      }
-      out.emplace(key, static_cast<float>(number));
     } else if (tag == "string") {
       if (!raw.is_string()) {
-        reason = where + " is tagged \"string\" but holds " + raw.dump();
-        return false;
+        bad(" is tagged \"string\" but holds " + raw.dump());
+      } else {
+        out.emplace(key, raw.get<std::string>());
       }
-      out.emplace(key, raw.get<std::string>());
     } else {
-      reason = where + " has the unknown type " + Quote(tag);
-      return false;
+      bad(" has the unknown type " + Quote(tag));
     }
   }
-  return true;
+  if (damaged.empty()) return true;
+  // A long list of bad keys would drown the log line; the kept copy has them all.
+  constexpr std::size_t kListed = 5;
+  for (std::size_t i = 0; i < damaged.size() && i < kListed; ++i)
+    reason += (i == 0 ? "" : ", ") + damaged[i];
+  if (damaged.size() > kListed)
+    reason += " and " + std::to_string(damaged.size() - kListed) + " more damaged key(s)";
+  return false;
 }
 
 bool PreferencesStore::MoveAside(fs::path& aside, std::string& error) {
@@ -398,6 +349,15 @@ std::int64_t PreferencesStore::GetInt(std::string_view key, std::int64_t fallbac
   if (it == values_.end()) return fallback;
   const auto* value = std::get_if<std::int64_t>(&it->second);
   return value != nullptr ? *value : fallback;
+}
+
+std::int64_t PreferencesStore::GetIntInRange(std::string_view key, std::int64_t fallback,
+                                             std::int64_t min, std::int64_t max) const {
+  const std::int64_t value = GetInt(key, fallback);
+  if (value >= min && value <= max) return value;
+  Log::Warning("Preference {} holds {}, outside {}..{}; using {}", Quote(key), value, min, max,
+               fallback);
+  return fallback;
 }
 
 float PreferencesStore::GetFloat(std::string_view key, float fallback) const {

@@ -7,7 +7,11 @@
 // - A failed save logs an error naming the file and returns false; values stay in memory, so
 //   the caller can retry.
 // - A damaged or unreadable file is renamed aside (prefs.json.damaged-<UTC time>[-N]), never
-//   deleted or overwritten; one warning names the file and the fault; the store starts empty.
+//   deleted or overwritten; one warning names the file and the fault. Every key that still
+//   reads correctly is kept; the damaged ones start from their defaults. Only a regular file
+//   of at most kFileLimit bytes is read (a pipe or a device is refused, not waited on).
+// - GetIntInRange treats a stored value outside its range like a damaged one: one warning,
+//   the caller's default.
 // - Each value keeps its type across a restart, and floats come back bit for bit (NaN comes
 //   back as a NaN, its payload is not kept). Keys are data only: no key affects any path.
 //
@@ -37,6 +41,7 @@
 // top-level members are ignored; anything else out of shape makes the file damaged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,6 +74,8 @@ class PreferencesStore {
 
   static constexpr const char* kFileName = "prefs.json";
   static constexpr int kFormatVersion = 1;
+  // A preferences file holds a few dozen keys; anything much larger is not one.
+  static constexpr std::size_t kFileLimit = 1u << 20;
 
   // $XDG_DATA_HOME/quiverline, or ~/.local/share/quiverline when XDG_DATA_HOME is unset, empty
   // or relative (relative values are invalid for XDG and would follow the working folder).
@@ -91,6 +98,10 @@ class PreferencesStore {
   std::int64_t GetInt(std::string_view key, std::int64_t fallback = 0) const;
   float GetFloat(std::string_view key, float fallback = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  // An integer that must lie in [min, max]: outside it (a damaged or hand-edited file) the
+  // fallback, with a warning naming the key and the value.
+  std::int64_t GetIntInRange(std::string_view key, std::int64_t fallback, std::int64_t min,
+                             std::int64_t max) const;
 
   bool HasKey(std::string_view key) const;
   // Returns whether the key existed.

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_io.h"
 #include "engine/core/log.h"
 
 namespace ql {
@@ -14,65 +13,88 @@ namespace ql {
 namespace {
 std::string Lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return out;
 }
 }  // namespace
 
-bool Localization::LoadDirectory(const std::filesystem::path& directory, std::vector<std::string>* errors) {
+bool Localization::LoadDirectory(const std::filesystem::path& directory,
+                                 std::vector<std::string>* errors) {
   auto fail = [&](std::string message) {
     Log::Error("{}", message);
     if (errors) errors->push_back(std::move(message));
   };
   std::error_code ec;
   if (!std::filesystem::is_directory(directory, ec)) {
-    fail("translations: folder " + directory.string() + " does not exist; texts show their fallbacks");
+    fail("translations: folder " + directory.string() +
+         " does not exist; texts show their fallbacks");
     return false;
   }
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   bool ok = true;
   for (const auto& file : files) {
-    std::ifstream in(file);
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    const std::string name = file.string();
-    if (json.is_discarded() || !json.is_object()) {
-      fail(name + ": not a JSON object");
-      ok = false;
-      continue;
-    }
-    Table table;
-    bool good = true;
-    for (const char* field : {"language", "code"}) {
-      if (!json.contains(field) || !json[field].is_string() || json[field].get<std::string>().empty()) {
-        fail(name + ": \"" + field + "\" must be a non-empty text");
-        good = false;
-      }
-    }
-    if (!json.contains("texts") || !json["texts"].is_object()) {
-      fail(name + ": \"texts\" must be an object of key to text");
-      good = false;
-    }
-    if (!good) {
-      ok = false;
-      continue;
-    }
-    table.language = json["language"].get<std::string>();
-    table.code = Lower(json["code"].get<std::string>());
-    for (const auto& [key, value] : json["texts"].items()) {
-      if (!value.is_string()) {
-        fail(name + ": texts." + key + " must be a text, found " + JsonTypeName(value));
-        ok = false;
-        continue;
-      }
-      table.texts[key] = value.get<std::string>();
-    }
-    AddTable(std::move(table));
+    std::vector<std::string> problems;
+    std::optional<Table> table = ReadTable(file, problems);
+    for (const std::string& p : problems) fail(file.string() + ": " + p);
+    if (!problems.empty()) ok = false;
+    if (table) AddTable(std::move(*table));
   }
   return ok;
+}
+
+std::optional<Localization::Table> Localization::ReadTable(const std::filesystem::path& file,
+                                                           std::vector<std::string>& problems) {
+  std::string text, error;
+  if (ReadRegularFile(file, kDataFileLimit, text, error) != FileReadError::None) {
+    problems.push_back("not a JSON object: it cannot be read (" + error + ")");
+    return std::nullopt;
+  }
+  nlohmann::json json;
+  if (!ParseJsonText(text, json, error)) {
+    problems.push_back("not a JSON object (" + error + ")");
+    return std::nullopt;
+  }
+  if (!json.is_object()) {
+    problems.push_back(
+        "not a JSON object: a translation table is {\"language\", \"code\", \"texts\"}");
+    return std::nullopt;
+  }
+  Table table;
+  bool good = true;
+  for (const char* field : {"language", "code"}) {
+    const std::optional<std::string> value = StringMember(json, field);
+    if (!value || value->empty()) {
+      problems.push_back("\"" + std::string(field) + "\" must be a non-empty text");
+      good = false;
+    } else {
+      (std::string_view(field) == "code" ? table.code : table.language) = *value;
+    }
+  }
+  const nlohmann::json* texts = Member(json, "texts");
+  if (!texts || !texts->is_object()) {
+    problems.push_back("\"texts\" must be an object of key to text");
+    good = false;
+  }
+  for (const auto& [key, value] : json.items()) {
+    if (key != "language" && key != "code" && key != "texts")
+      problems.push_back("\"" + key + "\" is an unknown field");
+  }
+  if (!good) return std::nullopt;
+  table.code = Lower(table.code);
+  for (const auto& [key, value] : texts->items()) {
+    if (!value.is_string()) {
+      problems.push_back("texts." + key + " must be a text, found " + JsonTypeName(value));
+      continue;
+    }
+    table.texts[key] = value.get<std::string>();
+  }
+  return table;
 }
 
 void Localization::AddTable(Table table) {

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,8 +33,13 @@ class Localization : public WorldService {
 
   Localization() = default;
 
+  // Reads one table file: {"language": "English", "code": "en", "texts": {key: text}}.
+  // Empty when it cannot be used; each problem names the field ("texts.KEY: ...").
+  static std::optional<Table> ReadTable(const std::filesystem::path& file,
+                                        std::vector<std::string>& problems);
   // Reads every *.json table of a folder. Problems are appended to errors (and logged).
-  bool LoadDirectory(const std::filesystem::path& directory, std::vector<std::string>* errors = nullptr);
+  bool LoadDirectory(const std::filesystem::path& directory,
+                     std::vector<std::string>* errors = nullptr);
   // Adds or replaces a table (tests, tools).
   void AddTable(Table table);
 

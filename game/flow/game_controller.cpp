@@ -42,8 +42,8 @@ PreferencesStore* GameController::Prefs() const {
 void GameController::OnSingletonAwake() {
   m_Generator = Get<LevelGenerator>();
   if (PreferencesStore* prefs = Prefs()) {
-    canPlayHaptik = prefs->GetInt(HalvikConstants::KEY_CAN_PLAY_HAPTIC, 1) == 1;
-    canPlaySound = prefs->GetInt(HalvikConstants::KEY_CAN_PLAY_SOUND, 1) == 1;
+    canPlayHaptik = prefs->GetIntInRange(HalvikConstants::KEY_CAN_PLAY_HAPTIC, 1, 0, 1) == 1;
+    canPlaySound = prefs->GetIntInRange(HalvikConstants::KEY_CAN_PLAY_SOUND, 1, 0, 1) == 1;
   }
   activeBots.clear();
   activeTargets.clear();
@@ -72,7 +72,18 @@ void GameController::OnDisable() {
   GetWorld().sceneLoaded.Remove(this, &GameController::OnSceneLoaded);
 }
 
+void GameController::OnDestroy() {
+  // The bus listeners normally die with their scene; a controller that goes first takes them
+  // with it, so that no raise reaches freed memory.
+  EventManager::StopListening(Events::OnBotDead, this, &GameController::OnBotDead);
+  EventManager::StopListening(Events::OnHostageFreed, this, &GameController::OnHostageFreed);
+  if (Hero* hero = player.Get())
+    hero->OnHeroStateChanged.Remove(this, &GameController::OnHeroStateChanged);
+}
+
 void GameController::OnSceneLoaded(int buildIndex) {
+  // Only the one instance builds levels; a losing copy never answers a load.
+  if (!IsTheInstance()) return;
   m_CronAction = &GameController::SplineDistanceTracker;
   StopAllRoutines();  // ends the previous level's target task
   if (buildIndex != 1) return;
@@ -135,7 +146,9 @@ LevelInfo GameController::ConstructLevelV2(bool generation) {
     int n = overideLevelIndex;
     if (n == -1) {
       PreferencesStore* prefs = Prefs();
-      n = prefs ? static_cast<int>(prefs->GetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, 1)) : 1;
+      n = prefs ? static_cast<int>(prefs->GetIntInRange(HalvikConstants::KEY_CURRENT_LEVEL_NULBER,
+                                                        1, 1, GameConstants::MaxLevelNumber))
+                : 1;
     }
     currentLevelNumber = n;
     const int count = levelObjectsV2 ? static_cast<int>(levelObjectsV2->levelObjects.size()) : 0;
@@ -275,9 +288,13 @@ void GameController::ConstructBotsAndHostagesV2(SceneObject& section,
 
 SceneObject* GameController::GetZoningBot() {
   PreferencesStore* prefs = Prefs();
-  int index = prefs ? static_cast<int>(prefs->GetInt(GameConstants::ZONING_BOT_INDEX, 0)) : 0;
+  int index = prefs ? static_cast<int>(prefs->GetIntInRange(GameConstants::ZONING_BOT_INDEX, 0, 0,
+                                                            GameConstants::MaxLevelNumber))
+                    : 0;
   const int last =
-      prefs ? static_cast<int>(prefs->GetInt(GameConstants::LAST_ZONING_BOT_CHANGED_LEVEL, 1)) : 1;
+      prefs ? static_cast<int>(prefs->GetIntInRange(GameConstants::LAST_ZONING_BOT_CHANGED_LEVEL, 1,
+                                                    1, GameConstants::MaxLevelNumber))
+            : 1;
   if (currentLevelNumber - last >= 30) {
     ++index;
     if (prefs) prefs->SetInt(GameConstants::LAST_ZONING_BOT_CHANGED_LEVEL, currentLevelNumber);
@@ -375,13 +392,13 @@ void GameController::RemoveTarget(const ITarget* target) {
 }
 
 void GameController::OnBotDead(const EventPayload& data) {
-  SceneObject* const* object = std::any_cast<SceneObject*>(&data);
-  if (!object || !*object) return;
+  SceneObject* const object = PayloadObject<Bot>(data, Events::OnBotDead);
+  if (!object) return;
   auto it = std::find_if(activeBots.begin(), activeBots.end(),
-                         [&](const Ref<SceneObject>& b) { return b.Get() == *object; });
+                         [&](const Ref<SceneObject>& b) { return b.Get() == object; });
   if (it == activeBots.end()) return;
   activeBots.erase(it);
-  ITarget* target = (*object)->Get<ITarget>();
+  ITarget* target = object->Get<ITarget>();
   if (!target) return;
   RemoveTarget(target);
   // A frozen bot shatters and goes at once; the others stay as bodies.
@@ -393,9 +410,9 @@ void GameController::OnBotDead(const EventPayload& data) {
 }
 
 void GameController::OnHostageFreed(const EventPayload& data) {
-  Component* const* component = std::any_cast<Component*>(&data);
-  if (!component || !*component) return;
-  if (auto* target = dynamic_cast<ITarget*>(*component)) RemoveTarget(target);
+  SceneObject* const object = PayloadObject<Hostage>(data, Events::OnHostageFreed);
+  if (!object) return;
+  if (const ITarget* target = object->Get<ITarget>()) RemoveTarget(target);
 }
 
 void GameController::OnExitCheckPoint(CheckPoint* _CheckPointLeft) {
@@ -405,6 +422,10 @@ void GameController::OnExitCheckPoint(CheckPoint* _CheckPointLeft) {
 void GameController::OnHeroStateChanged(HeroState, HeroState _Current) {
   m_CronAction = _Current == HeroState::Pause ? &GameController::StraightDistanceTracker
                                               : &GameController::SplineDistanceTracker;
+}
+
+int GameController::NextLevelNumber() const {
+  return std::min(currentLevelNumber, GameConstants::MaxLevelNumber - 1) + 1;
 }
 
 Water* GameController::GetWater() const {
@@ -438,7 +459,7 @@ void GameController::SetCanPlayHaptik(bool value) {
 void GameController::GameComplete(bool success) {
   if (success) {
     StatsPublisher::LevelSuccess(currentLevelNumber, "Level");
-    SetCurrentLevelNumber(currentLevelNumber + 1);
+    SetCurrentLevelNumber(NextLevelNumber());
   } else {
     StatsPublisher::LevelFail(currentLevelNumber, "Level");
   }
@@ -451,7 +472,7 @@ void GameController::PlayHaptic(HapticKind type) {
 }
 
 void GameController::GameSkipped() {
-  SetCurrentLevelNumber(currentLevelNumber + 1);
+  SetCurrentLevelNumber(NextLevelNumber());
 }
 
 bool GameController::IsCoHortActive(GameConstants::CoHorts coHort) {

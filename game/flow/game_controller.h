@@ -108,6 +108,7 @@ class GameController : public SingletonInstance<GameController> {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   static void DeclareFields(FieldList<GameController>& f);
 
@@ -125,6 +126,8 @@ class GameController : public SingletonInstance<GameController> {
   void RaiseLastBotKilledIfNoneLeft();
   PreferencesStore* Prefs() const;
   void RemoveTarget(const ITarget* target);
+  // The level after this one; the last level number repeats rather than overflow.
+  int NextLevelNumber() const;
 
   bool canPlaySound = true;
   bool canPlayHaptik = true;

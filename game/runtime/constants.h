@@ -33,6 +33,9 @@ struct GameConstants {
   enum class CoHorts : std::int32_t { Control = 0, CounterABv1point6 = 1, CheckpointRVV2 = 2 };
 
   static constexpr const char* NoCohort = "NoCohort";
+  // Level numbers run from 1 to this (the command line's --level accepts the same range); a
+  // stored number outside it is damaged, and winning the last level keeps it.
+  static constexpr int MaxLevelNumber = 1000000;
   static constexpr float SlowMotionTimeScale = 0.4f;
   static constexpr float SlowMotionDuration = 0.3f;
   static constexpr float FixedTimeStep = 0.015f;

@@ -18,6 +18,11 @@ std::string DescribePayload(const EventPayload& data) {
   return data.type().name();
 }
 
+void payload_detail::WarnUnknownPayload(const EventPayload& data, std::string_view eventName) {
+  Log::Warning("The payload of \"{}\" is {}, which its listener does not understand", eventName,
+               data.has_value() ? std::string("of type ") + data.type().name() : "empty");
+}
+
 EventManager* EventManager::Instance() {
   if (EventManager* cached = eventManager.Get()) return cached;
   World* world = World::Current();

@@ -22,6 +22,44 @@ using HalvikEvent = CallbackList<const EventPayload&>;
 // A short text form of a payload, for traces and logs.
 std::string DescribePayload(const EventPayload& data);
 
+// The scene object a payload refers to, whichever pointer its raiser used: a scene object,
+// a component base pointer, or a pointer (const or not) to one of the component types Cs.
+// Any other payload is answered with null and a warning naming the event, so that a raiser
+// and a listener that disagree are found at once rather than ignored.
+template <class... Cs>
+SceneObject* PayloadObject(const EventPayload& data, std::string_view eventName);
+
+namespace payload_detail {
+template <class T>
+bool Take(const EventPayload& data, const SceneObject*& out) {
+  if (auto* p = std::any_cast<T*>(&data)) {
+    out = *p ? &(*p)->Object() : nullptr;
+    return true;
+  }
+  if (auto* p = std::any_cast<const T*>(&data)) {
+    out = *p ? &(*p)->Object() : nullptr;
+    return true;
+  }
+  return false;
+}
+void WarnUnknownPayload(const EventPayload& data, std::string_view eventName);
+}  // namespace payload_detail
+
+template <class... Cs>
+SceneObject* PayloadObject(const EventPayload& data, std::string_view eventName) {
+  const SceneObject* object = nullptr;
+  if (auto* p = std::any_cast<SceneObject*>(&data)) {
+    object = *p;
+  } else if (auto* c = std::any_cast<const SceneObject*>(&data)) {
+    object = *c;
+  } else if (!(payload_detail::Take<Component>(data, object) ||
+               (payload_detail::Take<Cs>(data, object) || ...))) {
+    payload_detail::WarnUnknownPayload(data, eventName);
+    return nullptr;
+  }
+  return const_cast<SceneObject*>(object);
+}
+
 class EventManager : public Component {
  public:
   // The bus of the current scene, or null when the loaded scenes hold none.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_io.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 
@@ -70,23 +71,27 @@ void SimulatedPublisher::SetPlayerCohort(const std::string& cohortName) {
   }
   std::error_code ec;
   std::filesystem::rename(temp, settings_.forcedCohortFile, ec);
-  if (ec) Log::Warning("Cannot keep the forced cohort in {}: {}", settings_.forcedCohortFile.string(), ec.message());
+  if (ec)
+    Log::Warning("Cannot keep the forced cohort in {}: {}", settings_.forcedCohortFile.string(),
+                 ec.message());
 }
 
 bool SimulatedPublisher::LoadForcedCohort() {
   if (settings_.forcedCohortFile.empty()) return false;
-  std::FILE* file = std::fopen(settings_.forcedCohortFile.c_str(), "r");
-  if (!file) return false;
-  std::string text;
-  char buffer[256];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (!json.is_object() || !json.contains("cohort") || !json["cohort"].is_string()) {
-    Log::Warning("Ignoring the damaged forced-cohort file {}", settings_.forcedCohortFile.string());
+  std::string text, error;
+  const FileReadError read =
+      ReadRegularFile(settings_.forcedCohortFile, kSmallFileLimit, text, error);
+  if (read == FileReadError::Missing) return false;
+  nlohmann::json json;
+  std::optional<std::string> cohort;
+  if (read == FileReadError::None && ParseJsonText(text, json, error))
+    cohort = StringMember(json, "cohort");
+  if (!cohort) {
+    Log::Warning("Ignoring the damaged forced-cohort file {}{}",
+                 settings_.forcedCohortFile.string(), error.empty() ? "" : ": " + error);
     return false;
   }
-  settings_.cohort = json["cohort"].get<std::string>();
+  settings_.cohort = *cohort;
   return true;
 }
 

@@ -42,6 +42,8 @@ class SingletonInstance : public Component {
  protected:
   // The type's own creation steps, run only by the surviving instance.
   virtual void OnSingletonAwake() {}
+  // Whether this component is the one instance (a losing copy is not, even before it goes).
+  bool IsTheInstance() const { return instance.Get() == static_cast<const T*>(this); }
 
  private:
   static inline Ref<T> instance;

@@ -261,9 +261,10 @@ TEST_F(Machine, ControllerThatFailsValidationNeverPlays) {
         "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "Go", "test": "True"}]},
                         {"from": "Z", "to": "A", "conditions": [{"parameter": "Missing"}]},
                         {"from": "A", "to": "A"}]}]})");
-  auto broken = library->Asset<AnimationController>("broken.json");
-  ASSERT_TRUE(broken) << Problems();
-  const auto problems = broken->Validate();
+  // The loader runs the controller's checks, so the validator lists what would stop it.
+  EXPECT_FALSE(library->Asset<AnimationController>("broken.json"));
+  std::vector<std::string> problems;
+  for (const DataProblem& p : library->Problems()) problems.push_back(p.ToString());
   const char* expected[] = {
       "layers[0].states[0].speed: must be 0 or more",
       "layers[0].defaultState: no state named \"Nowhere\"",
@@ -278,6 +279,12 @@ TEST_F(Machine, ControllerThatFailsValidationNeverPlays) {
   for (const auto& p : problems) all += p + "\n";
   for (const char* e : expected) EXPECT_NE(all.find(e), std::string::npos) << e << "\nin:\n" << all;
 
+  // A controller made in code gets the same checks when it is bound.
+  auto broken = std::make_shared<AnimationController>();
+  broken->layers.emplace_back();
+  broken->layers[0].defaultState = "Nowhere";
+  broken->layers[0].states.emplace_back();
+  broken->layers[0].states[0].name = "A";
   LogCapture log;
   auto& other = world.CreateObject("Other").AddComponent<AnimationStateMachine>();
   other.SetController(broken);

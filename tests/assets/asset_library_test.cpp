@@ -1,9 +1,12 @@
 #include "engine/assets/asset_library.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
+
+#include "engine/core/json_io.h"
 
 namespace ql {
 namespace {
@@ -39,12 +42,23 @@ struct Route {
   }
 };
 
+// A second kind of asset, with checks of its own that only the whole asset can make.
+struct Palette {
+  std::vector<Color> colors;
+  std::vector<std::string> Validate() {
+    if (colors.empty()) return {"colors: a palette needs at least one colour"};
+    return {};
+  }
+  static void DeclareFields(FieldList<Palette>& f) { f.Add("colors", &Palette::colors); }
+};
+
 struct DataFolder : ::testing::Test {
   fs::path root;
   World world;
   void SetUp() override {
     TypeRegistry::RegisterComponent<Mover>("Mover");
     TypeRegistry::RegisterAsset<Route>("Route");
+    TypeRegistry::RegisterAsset<Palette>("Palette");
     char pattern[] = "/tmp/ql-assets-XXXXXX";
     root = mkdtemp(pattern);
   }
@@ -185,8 +199,91 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"scene": "S", "objects": [{"name": "A", "colour": 1}]})", "A.colour",
                 "unknown key"},
         BadCase{"not_data", "misc/x.json", R"([1, 2, 3])", "",
-                "not a scene, template or asset file"}),
+                "not a scene, template or asset file"},
+        BadCase{"number_beyond_a_double", "routes/far.json",
+                R"({"asset": "Route", "points": [{"label": "x", "at": [1e400, 0, 0]}]})", "",
+                "number overflow"},
+        BadCase{"number_beyond_a_float", "routes/far.json",
+                R"({"asset": "Route", "points": [{"label": "x", "at": [1e39, 0, 0]}]})",
+                "points[0].at[0]", "too large"},
+        BadCase{
+            "integer_beyond_its_type", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "hits": 3000000000}]}]})",
+            "A.Mover.hits", "outside"},
+        BadCase{
+            "fraction_for_an_integer", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "hits": 1e300}]}]})",
+            "A.Mover.hits", "outside"},
+        BadCase{"whole_asset_check", "a/colours.json", R"({"asset": "Palette", "colors": []})", "",
+                "colors: a palette needs at least one colour"},
+        BadCase{"binary_garbage", "routes/g.json", "\x01\xff\xfe\x00junk", "", "malformed JSON"},
+        BadCase{"truncated", "routes/t.json", R"({"asset": "Route", "points": [{"label": )",
+                "line 1", "malformed JSON"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DataFolder, AReferenceToAFileOfAnotherKindNamesBothFiles) {
+  Write("a/colours.json", R"({"asset": "Palette", "colors": ["#ff0000"]})");
+  Write("routes/r.json", R"({"asset": "Route", "next": "a/colours.json"})");
+  AssetLibrary library(world, root);
+  ASSERT_TRUE(library.Asset<Palette>("a/colours.json"));
+  EXPECT_EQ(library.Asset<Route>("routes/r.json"), nullptr);
+  EXPECT_EQ(library.Asset<Route>("a/colours.json"), nullptr) << "asked directly, too";
+  std::string all;
+  for (const DataProblem& p : library.Problems()) all += p.ToString() + "\n";
+  EXPECT_NE(all.find("a/colours.json: asset: is a Palette where a Route is expected"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("routes/r.json: next: the Route asset \"a/colours.json\" could not be read"),
+            std::string::npos)
+      << all;
+}
+
+TEST_F(DataFolder, AnEmptyFolderOrOneWithoutItsSceneListIsAProblem) {
+  {
+    AssetLibrary library(world, root);
+    const auto problems = library.ValidateAll();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].ToString(), "scenes/scenes.json: file not found in " + root.string());
+  }
+  Write("scenes/scenes.json",
+        R"({"asset": "SceneList", "scenes": ["scenes/none.json", "routes/r.json"]})");
+  Write("routes/r.json", R"({"asset": "Route"})");
+  AssetLibrary library(world, root);
+  std::string all;
+  for (const DataProblem& p : library.ValidateAll()) all += p.ToString() + "\n";
+  EXPECT_NE(
+      all.find("scenes/scenes.json: scenes[0]: the scene \"scenes/none.json\" could not be read"),
+      std::string::npos)
+      << all;
+  EXPECT_NE(all.find("routes/r.json: not a scene file"), std::string::npos) << all;
+  EXPECT_EQ(library.FilesChecked(), 2u);
+}
+
+TEST_F(DataFolder, FilesThatAreNotRegularFilesAreRefusedWithoutWaiting) {
+  Write("scenes/scenes.json", R"({"asset": "SceneList", "scenes": ["scenes/s.json"]})");
+  fs::create_directories(root / "scenes");
+  ASSERT_EQ(::mkfifo((root / "scenes/s.json").c_str(), 0600), 0);  // opening it would block
+  fs::create_symlink("/dev/zero", root / "routes.json");           // reading it would never end
+  AssetLibrary library(world, root);
+  std::string all;
+  for (const DataProblem& p : library.ValidateAll()) all += p.ToString() + "\n";
+  EXPECT_NE(all.find("scenes/s.json: cannot be read: it is a named pipe, not a regular file"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("routes.json: cannot be read: it is a device, not a regular file"),
+            std::string::npos)
+      << all;
+}
+
+TEST_F(DataFolder, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
+  Write("routes/huge.json", std::string(kDataFileLimit + 1, ' '));
+  AssetLibrary library(world, root);
+  EXPECT_EQ(library.Asset<Route>("routes/huge.json"), nullptr);
+  ASSERT_EQ(library.Problems().size(), 1u);
+  EXPECT_EQ(library.Problems()[0].ToString(),
+            "routes/huge.json: cannot be read: it is larger than the limit of " +
+                std::to_string(kDataFileLimit) + " bytes");
+}
 
 TEST_F(DataFolder, AFailedFileGivesNothingHalfRead) {
   Write(

@@ -21,6 +21,25 @@ TEST(Lifecycle, CreationRunsAwakeEnableAtOnceAndStartBeforeFirstUpdateNextFrame)
   EXPECT_THAT(j, ElementsAre("a.Start", "a.Update", "a.LateUpdate"));
 }
 
+// A second singleton destroys its own object from Awake: nothing of that object may go
+// live afterwards (no OnEnable, no Start, no later components woken, no children).
+TEST(Lifecycle, ObjectDestroyedWhileItIsWokenNeverGoesLive) {
+  Journal j;  // outlives the world, whose teardown still writes to it
+  World world;
+  SceneObject& o = world.CreateObject("a");
+  auto first = std::make_unique<Probe>();
+  first->journal = &j;
+  first->label = "first";
+  first->onAwake = [](Probe& self) { self.GetWorld().Destroy(self.Object()); };
+  o.AddComponent(std::move(first), TypeRegistry::TypeOf<Probe>());
+  AddProbe(o, j, "second");
+  AddProbe(world.CreateObject("child", &o), j, "child");
+  EXPECT_THAT(j, ElementsAre("first.Awake"));
+  world.Step(kFrame);
+  EXPECT_THAT(j, ElementsAre("first.Awake", "first.OnDestroy"));
+  EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
 TEST(Lifecycle, DisabledComponentAwakesButNeverStartsUntilEnabled) {
   Journal j;  // outlives the world, whose teardown still writes to it
   World world;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -562,6 +563,89 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"string_holds_number", R"({"version": 1, "values": {"a": {"string": 5}}})",
                    "tagged \"string\" but holds 5"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One damaged key costs that key only: the file is kept aside as a whole, the others load.
+TEST_F(prefsStore, EveryKeyThatStillReadsIsRecoveredFromADamagedFile) {
+  fs::create_directories(profile_);
+  const std::string text = R"({"version": 1, "values": {
+      "KEY_CURRENT_LEVEL_NULBER": {"int": 17}, "bad.int": {"int": "x"},
+      "volume": {"float": 0.5}, "bad.tag": {"bool": true}, "name": {"string": "Robin"}}})";
+  WriteText(file_, text);
+  LogCapture log;
+  PreferencesStore store(profile_);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "key \"bad.int\""), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "key \"bad.tag\""), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "the 3 other key(s) were kept"), 1);
+  EXPECT_EQ(store.GetInt("KEY_CURRENT_LEVEL_NULBER"), 17);
+  EXPECT_EQ(store.GetFloat("volume"), 0.5f);
+  EXPECT_EQ(store.GetString("name"), "Robin");
+  EXPECT_FALSE(store.HasKey("bad.int"));
+  const auto copies = DamagedCopies();
+  ASSERT_THAT(copies, SizeIs(1));
+  EXPECT_EQ(ReadText(profile_ / copies[0]), text) << "the damaged file is kept whole";
+  // The next save writes what was recovered, not an empty store.
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(PreferencesStore(profile_).GetInt("KEY_CURRENT_LEVEL_NULBER"), 17);
+}
+
+struct NotAFileCase {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+  const char* reason;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NotAFileTest : public PrefsTest, public ::testing::WithParamInterface<NotAFileCase> {};
+using prefsNotAFile = NotAFileTest;
+
+// A pipe would block the start for ever and /dev/zero would be read without end.
+TEST_P(prefsNotAFile, IsRefusedAtOnceAndKeptAside) {
+  const NotAFileCase& c = GetParam();
+  fs::create_directories(profile_);
+  c.make(file_);
+  LogCapture log;
+  PreferencesStore store(profile_);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, c.reason), 1) << "reason should mention: " << c.reason;
+  EXPECT_THAT(DamagedCopies(), SizeIs(1));
+  store.SetInt("a", 1);
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(PreferencesStore(profile_).GetInt("a"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, prefsNotAFile,
+    ::testing::Values(NotAFileCase{"named_pipe",
+                                   [](const fs::path& f) {
+                                     ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+                                   },
+                                   "it is a named pipe, not a regular file"},
+                      NotAFileCase{"link_to_dev_zero",
+                                   [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+                                   "it is a device, not a regular file"},
+                      NotAFileCase{"huge",
+                                   [](const fs::path& f) {
+                                     WriteText(f,
+                                               std::string(PreferencesStore::kFileLimit + 1, ' '));
+                                   },
+                                   "larger than the limit of 1048576 bytes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(prefsStore, AnIntegerOutsideItsRangeReadsAsItsDefaultWithAWarning) {
+  PreferencesStore store(profile_);
+  store.SetInt("level", 0);
+  LogCapture log;
+  EXPECT_EQ(store.GetIntInRange("level", 1, 1, 1000000), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "\"level\" holds 0, outside 1..1000000; using 1"), 1);
+  store.SetInt("level", 1000000);
+  EXPECT_EQ(store.GetIntInRange("level", 1, 1, 1000000), 1000000);
+  EXPECT_EQ(store.GetIntInRange("missing", 4, 1, 10), 4);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
 
 TEST_F(prefsStore, AFolderInPlaceOfTheFileIsKeptAside) {
   fs::create_directories(file_);
