@@ -1,6 +1,10 @@
 #include "game/register_game_types.h"
 
 #include "game/enemies/bot.h"
+#include "game/enemies/bot_anim.h"
+#include "game/enemies/bot_bike.h"
+#include "game/enemies/bot_gun.h"
+#include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
 #include "game/flow/check_point.h"
 #include "game/flow/camera_follow.h"
@@ -33,6 +37,10 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Water>("Water");
   TypeRegistry::RegisterComponent<Hero>("Hero");
   TypeRegistry::RegisterComponent<Bot>("Bot");
+  TypeRegistry::RegisterComponent<BotBike>("BotBike");
+  TypeRegistry::RegisterComponent<BotGun>("BotGun");
+  TypeRegistry::RegisterComponent<BotAnim>("BotAnim");
+  TypeRegistry::RegisterComponent<FrozenBot>("FrozenBot");
   TypeRegistry::RegisterComponent<Hostage>("Hostage");
   TypeRegistry::RegisterComponent<CheckPoint>("CheckPoint");
   TypeRegistry::RegisterComponent<FinishLine>("FinishLine");
