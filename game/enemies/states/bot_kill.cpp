@@ -26,11 +26,11 @@ void BotKill::OnStateEnter() {
   p->SetLife(PuppetLife::Dead);
 }
 
-Vec3 BotKill::FinalThrow(const RigidBody& part, const Vec3& b) {
+Vec3 BotKill::FinalThrow(const RigidBody& part, const Vec3& b, Arrow::Type arrow) {
   const std::string& name = part.Object().Name();
   if (Bot::IsBodyPart(name, "Head")) {
     const int r = bot.GetWorld().Rng().Range(0, 10);
-    if (r < 6 || arrowType == Arrow::Type::Explosive) return (b + Vec3(0, 0.5f, 0)) * 300.0f;
+    if (r < 6 || arrow == Arrow::Type::Explosive) return (b + Vec3(0, 0.5f, 0)) * 300.0f;
     return b * 10.0f;
   }
   const bool core = Bot::IsBodyPart(name, "Spine1") || Bot::IsBodyPart(name, "Hips");
@@ -41,7 +41,7 @@ Vec3 BotKill::FinalThrow(const RigidBody& part, const Vec3& b) {
 void BotKill::OnFixedUpdate() {
   if (!IsBotDead) return;
   if (RigidBody* part = killingRB.Get()) {
-    part->AddForce(FinalThrow(*part, bot.GetBumpDirection()), ForceMode::VelocityChange);
+    part->AddForce(FinalThrow(*part, bot.GetBumpDirection(), arrowType), ForceMode::VelocityChange);
   }
   bot.ChangeState(BotState::Dead);
 }

@@ -17,11 +17,11 @@ class BotKill : public IBotState {
   void OnFixedUpdate() override;
 
   bool IsBotDeadNow() const { return IsBotDead; }
+  // The final throw given to the killing part, as a velocity change, for the bot's bump
+  // direction and the type of the last arrow. A head kill draws from the world's random.
+  virtual Vec3 FinalThrow(const RigidBody& part, const Vec3& bump, Arrow::Type arrow);
 
  protected:
-  // The final throw, as a velocity change of the killing part.
-  virtual Vec3 FinalThrow(const RigidBody& part, const Vec3& bump);
-
   Ref<RigidBody> killingRB;
   bool IsBotDead = false;
   Arrow::Type arrowType = Arrow::Type::Default;
