@@ -16,7 +16,11 @@
 #include "game/flow/spline_builder.h"
 #include "game/flow/startup_components.h"
 #include "game/flow/water.h"
+#include "game/hero/archer.h"
+#include "game/hero/bow.h"
+#include "game/hero/bow_char.h"
 #include "game/hero/hero.h"
+#include "game/hero/player_bow.h"
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/session.h"
@@ -32,6 +36,10 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<GameController>("GameController");
   TypeRegistry::RegisterComponent<Water>("Water");
   TypeRegistry::RegisterComponent<Hero>("Hero");
+  TypeRegistry::RegisterComponent<Bow>("Bow");
+  TypeRegistry::RegisterComponent<BowChar>("BowChar");
+  TypeRegistry::RegisterComponent<Archer>("Archer");
+  TypeRegistry::RegisterComponent<PlayerBow>("PlayerBow");
   TypeRegistry::RegisterComponent<Bot>("Bot");
   TypeRegistry::RegisterComponent<Hostage>("Hostage");
   TypeRegistry::RegisterComponent<CheckPoint>("CheckPoint");
