@@ -29,6 +29,7 @@
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/session.h"
+#include "game/tech/pool_manager.h"
 
 namespace ql {
 
@@ -71,6 +72,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<FirstTouchStart>("FirstTouchStart");
   TypeRegistry::RegisterComponent<LevelProgressBar>("LevelProgressBar");
   TypeRegistry::RegisterComponent<PathDebugger>("PathDebugger");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::PoolManager>("PoolManager");
   TypeRegistry::RegisterAsset<BotRepo>("BotRepo");
   TypeRegistry::RegisterAsset<SectionVariant>("SectionVariant");
   TypeRegistry::RegisterAsset<LevelObjectV2>("LevelObjectV2");
