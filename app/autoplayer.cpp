@@ -82,7 +82,8 @@ void AutoPlayer::OnSceneLoaded(int index) {
   GameController* controller = GameController::Instance();
   if (controller && controller_.Get() != controller) {
     controller_ = controller;
-    completedKey_ = controller->OnGameCompleted.Add([this](bool success) { OnGameCompleted(success); });
+    completedKey_ =
+        controller->OnGameCompleted.Add([this](bool success) { OnGameCompleted(success); });
   }
   if (controller) report_.level = controller->CurrentLevelNumber();
   if (SceneObject* player = world_.FindWithTag("Player")) bow_ = player->Get<Bow>();

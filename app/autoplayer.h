@@ -60,9 +60,9 @@ class AutoPlayer : public WorldService {
   struct Aim {
     Vec2 screen{0};
     Vec3 world{0};
-    std::string part;    // "head", "body" or "chain"
-    std::string target;  // the target's object name
-    std::string under;   // what lies under the finger
+    std::string part;           // "head", "body" or "chain"
+    std::string target;         // the target's object name
+    std::string under;          // what lies under the finger
     const void* key = nullptr;  // the object aimed at, to notice a new target
   };
 
@@ -94,9 +94,9 @@ class AutoPlayer : public WorldService {
   bool started_ = false;
   bool ended_ = false;
   bool hooked_ = false;
-  double sceneStart_ = 0;     // unscaled
+  double sceneStart_ = 0;      // unscaled
   double sceneGameStart_ = 0;  // game time
-  double nextActionAt_ = 0;   // unscaled time before which it does nothing
+  double nextActionAt_ = 0;    // unscaled time before which it does nothing
   Ref<Bow> bow_;
   const void* lastTarget_ = nullptr;
   AutoPlayLevelReport report_;

@@ -108,7 +108,8 @@ void Bow::OnEnable() {
 
 void Bow::OnDisable() {
   EventManager::StopListening(Events::OnGameOver, this, &Bow::OnGameOver);
-  if (InputService* input = GetWorld().Service<InputService>()) input->fingerDown.Remove(fingerKey_);
+  if (InputService* input = GetWorld().Service<InputService>())
+    input->fingerDown.Remove(fingerKey_);
   fingerKey_ = {};
   if (ArrowManager* manager = arrowManager.Get())
     manager->onArrowSwitched.Remove(this, &Bow::OnArrowSwitched);

@@ -42,7 +42,8 @@ void BowChar::DeclareFields(FieldList<BowChar>& f) {
 void BowChar::Start() {
   player = GetWorld().FindWithTag("Player");
   if (SceneObject* body = man.Get()) bodyAnimator = body->GetInChildren<AnimationStateMachine>();
-  if (SceneObject* model = bow.Get()) bowAnimator = model->GetInChildren<AnimationStateMachine>(true);
+  if (SceneObject* model = bow.Get())
+    bowAnimator = model->GetInChildren<AnimationStateMachine>(true);
   ChangeState(BowState::Loading);
 }
 
@@ -124,7 +125,8 @@ Routine BowChar::ReleaseEffectAfter(float seconds) {
   const SceneObject* nocked = displayArrow.Get();
   if (const SceneObject* effect = releaseParticle.Get(); effect && nocked) {
     const Transform& at = nocked->GetTransform();
-    GetWorld().Instantiate(*effect, at.Position() + at.Forward(), effect->GetTransform().Rotation());
+    GetWorld().Instantiate(*effect, at.Position() + at.Forward(),
+                           effect->GetTransform().Rotation());
   }
   if (AnimationStateMachine* body = bodyAnimator.Get()) {
     body->SetBool("isPunching_Left", false);
