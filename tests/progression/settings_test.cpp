@@ -19,20 +19,24 @@ namespace {
 struct SwitchCase {
   const char* name;
   std::string_view key;
-  bool (GameController::*flag)() const;
-  void (GameController::*setFlag)(bool);
+  std::function<bool(const GameController&)> flag;
+  std::function<void(GameController&, bool)> setFlag;
   std::function<void(SceneObject&)> add;
   std::function<void(SceneObject&)> toggle;
   std::function<bool(SceneObject&)> shown;  // the switch's own flag
 };
 
 const SwitchCase kSwitches[] = {
-    {"Sound", HalvikConstants::KEY_CAN_PLAY_SOUND, &GameController::CanPlaySound,
-     &GameController::SetCanPlaySound, [](SceneObject& o) { o.AddComponent<VolumeController>(); },
+    {"Sound", HalvikConstants::KEY_CAN_PLAY_SOUND,
+     [](const GameController& c) { return c.CanPlaySound(); },
+     [](GameController& c, bool on) { c.SetCanPlaySound(on); },
+     [](SceneObject& o) { o.AddComponent<VolumeController>(); },
      [](SceneObject& o) { o.Get<VolumeController>()->Toggle(); },
      [](SceneObject& o) { return o.Get<VolumeController>()->isMusicOn; }},
-    {"Vibration", HalvikConstants::KEY_CAN_PLAY_HAPTIC, &GameController::CanPlayHaptik,
-     &GameController::SetCanPlayHaptik, [](SceneObject& o) { o.AddComponent<HaptikController>(); },
+    {"Vibration", HalvikConstants::KEY_CAN_PLAY_HAPTIC,
+     [](const GameController& c) { return c.CanPlayHaptik(); },
+     [](GameController& c, bool on) { c.SetCanPlayHaptik(on); },
+     [](SceneObject& o) { o.AddComponent<HaptikController>(); },
      [](SceneObject& o) { o.Get<HaptikController>()->toggle(); },
      [](SceneObject& o) { return o.Get<HaptikController>()->isVibrationOn; }},
 };
@@ -66,19 +70,19 @@ TEST_P(Switch, TogglingTwiceRestoresTheFlagTheStoredValueAndThePictures) {
 
   GetParam().toggle(s);
   EXPECT_FALSE(GetParam().shown(s));
-  EXPECT_FALSE((controller->*GetParam().flag)());
+  EXPECT_FALSE(GetParam().flag(*controller));
   EXPECT_EQ(Stored(), 0);
   EXPECT_EQ(Pictures(), "off");
 
   GetParam().toggle(s);
   EXPECT_TRUE(GetParam().shown(s));
-  EXPECT_TRUE((controller->*GetParam().flag)());
+  EXPECT_TRUE(GetParam().flag(*controller));
   EXPECT_EQ(Stored(), 1);
   EXPECT_EQ(Pictures(), "on");
 }
 
 TEST_P(Switch, TheNextRunStartsFromTheStoredFlag) {
-  (controller->*GetParam().setFlag)(false);
+  GetParam().setFlag(*controller, false);
   Close();
   Open();
   SceneObject& s = MakeSwitch();
