@@ -162,6 +162,8 @@ void Bow::Shoot(const Vec3& start, const Vec3& target) {
                                {"start", {start.x, start.y, start.z}},
                                {"target", {target.x, target.y, target.z}}});
   }
+  // Without an arrow set (no arrow manager, or one without entries) there is nothing to nock.
+  if (!arrow) return;
   if (CurrentArrowType() == Arrow::Type::Combo1) {
     ComboShot(start, target);
   } else {

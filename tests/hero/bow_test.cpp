@@ -240,7 +240,6 @@ TEST_F(Bows, BreathesBetweenTheTwoHeightsOfTheBody) {
 
 TEST_F(Bows, AnEmptyPoolInstanceAbandonsTheShotButTheCycleGoesOn) {
   // A pool whose template carries no arrow (the key of the current type, made first).
-  world->DestroyTemplate(ArrowTemplate(Arrow::Type::Default));
   Pools().ReleasePool(ArrowPoolKey(Arrow::Type::Default));
   Pools().CreatePool(ArrowPoolKey(Arrow::Type::Default), &world->CreateTemplateObject("Empty"), 2,
                      true);
