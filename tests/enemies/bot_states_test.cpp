@@ -76,7 +76,8 @@ TEST_F(BotWorld, AKnockedBotBacksAwayFromTheHeroThenRecoversToWhatItDid) {
   StartGame();
   Run(0.5f);
   ASSERT_EQ(bot.GetBotState(), S::Walking);
-  const float before = glm::distance(bot.GetTransform().Position(), hero->GetTransform().Position());
+  const float before =
+      glm::distance(bot.GetTransform().Position(), hero->GetTransform().Position());
   Shoot(bot, "Spine1");
   auto* hit = dynamic_cast<BotHit*>(bot.CurrentBotState());
   ASSERT_NE(hit, nullptr);
@@ -85,9 +86,11 @@ TEST_F(BotWorld, AKnockedBotBacksAwayFromTheHeroThenRecoversToWhatItDid) {
   EXPECT_FLOAT_EQ(hit->TimeToMoveToNextState(), config->rebalancingTime * 0.5f);
   Run(hit->TimeToMoveToNextState() - 0.2f);
   EXPECT_EQ(bot.GetBotState(), S::Hit);
-  EXPECT_GT(glm::distance(bot.GetTransform().Position(), hero->GetTransform().Position()), before + 3);
+  EXPECT_GT(glm::distance(bot.GetTransform().Position(), hero->GetTransform().Position()),
+            before + 3);
   Run(0.4f);
-  EXPECT_NE(std::find(changes.begin(), changes.end(), std::make_pair(S::Hit, S::Rebalancing)), changes.end());
+  EXPECT_NE(std::find(changes.begin(), changes.end(), std::make_pair(S::Hit, S::Rebalancing)),
+            changes.end());
   Run(0.5f);
   EXPECT_EQ(bot.GetBotState(), S::Walking);
   EXPECT_EQ(bot.LastStateBeforeHit(), S::Walking);
@@ -126,8 +129,9 @@ TEST_F(BotWorld, RebalancingWithoutAHitConfigLastsThreeTenthsAndWarns) {
   auto* rebalance = dynamic_cast<BotRebalance*>(bot.CurrentBotState());
   ASSERT_NE(rebalance, nullptr);
   EXPECT_FLOAT_EQ(rebalance->TimeToMoveToNextState(), 0.3f);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                           "hitConfigForRB not found for mixamorig:Spine1, Should Ideally not happen!"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning,
+                   "hitConfigForRB not found for mixamorig:Spine1, Should Ideally not happen!"));
   Run(0.2f);
   EXPECT_EQ(bot.GetBotState(), S::Rebalancing);
   Run(0.15f);
@@ -141,7 +145,8 @@ TEST_F(BotWorld, AFrozenBotTurnsBlueHoldsStillAndWalksAfterFiveSeconds) {
   Shoot(bot, "Spine1", Arrow::Type::Frost);
   EXPECT_TRUE(bot.IsBotFrosting());
   for (int slot : {0, 1, 2}) {
-    EXPECT_EQ(bot.GetBotMeshRenderer()->SharedMaterials()[static_cast<std::size_t>(slot)], bot.GetFrostMaterial());
+    EXPECT_EQ(bot.GetBotMeshRenderer()->SharedMaterials()[static_cast<std::size_t>(slot)],
+              bot.GetFrostMaterial());
   }
   EXPECT_TRUE(Part(bot, "Spine1").IsKinematic());
   EXPECT_TRUE(Part(bot, "LeftLeg").IsKinematic());
@@ -162,7 +167,8 @@ TEST_F(BotWorld, ASecondFrostArrowBreaksTheBotAtOnce) {
   Run(1);
   changes.clear();
   Shoot(bot, "Head", Arrow::Type::Frost);
-  EXPECT_EQ(events, (std::vector<std::string>{Events::OnBotDead, Events::OnBotDyingBecaseOfFrostBreak}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{Events::OnBotDead, Events::OnBotDyingBecaseOfFrostBreak}));
   EXPECT_EQ(deadObjects, (std::vector<SceneObject*>{&object}));
   EXPECT_EQ(brokenBots, (std::vector<Bot*>{&bot}));
   EXPECT_EQ(changes, (Changes{{S::HitWithFrostArrow, S::Dead}}));
@@ -238,7 +244,8 @@ TEST_F(BotWorld, AKilledBotGoesLimpIsThrownAndWearsTheDeadLook) {
   ASSERT_TRUE(RunUntilDead(bot, 2));
   EXPECT_GT(Part(bot, "Spine1").Velocity().y, 20) << "the final throw";
   for (int slot : {0, 1, 2}) {
-    EXPECT_EQ(bot.GetBotMeshRenderer()->SharedMaterials()[static_cast<std::size_t>(slot)], bot.GetDeadMaterial());
+    EXPECT_EQ(bot.GetBotMeshRenderer()->SharedMaterials()[static_cast<std::size_t>(slot)],
+              bot.GetDeadMaterial());
   }
 }
 
@@ -258,7 +265,8 @@ TEST_F(BotWorld, TheGunBotStandsFacingTheHeroAndFiresOnlyWhileUpright) {
   bot.GetPuppet()->SetPinWeight(1);
   SceneObject* bomb = gun->Shoot();
   ASSERT_NE(bomb, nullptr);
-  EXPECT_LT(glm::distance(bomb->GetTransform().Position(), gun->gun->GetTransform().Position()), 0.01f);
+  EXPECT_LT(glm::distance(bomb->GetTransform().Position(), gun->gun->GetTransform().Position()),
+            0.01f);
   bot.GetPuppet()->SetPinWeight(0.8f);
   EXPECT_EQ(gun->Shoot(), nullptr) << "knocked";
   bot.GetPuppet()->SetPinWeight(1);

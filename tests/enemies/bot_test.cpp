@@ -63,11 +63,12 @@ TEST_P(BotCounts, SecondBodyArrowKnocksBackAndTheThirdKills) {
   EXPECT_EQ(deadObjects.front(), &bot.Object());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Defaults, BotCounts,
-    ::testing::Values(CountCase{"ThirdWhileHitIsAerial", "Spine1", 0.2f, DeathType::AERIAL},
-                      CountCase{"ThirdAfterRecoveringIsLowHealth", "RightArm", 6, DeathType::LOW_HEALTH}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Defaults, BotCounts,
+                         ::testing::Values(CountCase{"ThirdWhileHitIsAerial", "Spine1", 0.2f,
+                                                     DeathType::AERIAL},
+                                           CountCase{"ThirdAfterRecoveringIsLowHealth", "RightArm",
+                                                     6, DeathType::LOW_HEALTH}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BotWorld, FirstHeadArrowKillsWithAHeadShot) {
   Bot& bot = MakeBot();
@@ -282,9 +283,9 @@ TEST_F(BotWorld, AWonLevelStopsBotsWalkingButLeavesThemAsTheyAre) {
 
 struct LethalCase {
   const char* name;
-  bool walking;          // walking when the lethal arrow comes, else recorded as Hit
+  bool walking;  // walking when the lethal arrow comes, else recorded as Hit
   Arrow::Type type;
-  Changes tail;          // the last callbacks right after the arrow
+  Changes tail;  // the last callbacks right after the arrow
   BotState recorded;
   bool targetable;
 };
@@ -315,24 +316,40 @@ TEST_P(BotLethalHits, LeaveTheRecordedStateTheNestedRequestsMake) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BotLethalHits,
-    ::testing::Values(
-        LethalCase{"OrdinaryOnWalking", true, Arrow::Type::Default,
-                   {{S::Walking, S::KillWithFinalShot}, {S::KillWithFinalShot, S::Hit}}, S::Hit, true},
-        LethalCase{"OrdinaryOnHit", false, Arrow::Type::Default, {{S::Hit, S::KillWithFinalShot}},
-                   S::KillWithFinalShot, false},
-        LethalCase{"VolleyArrow", true, Arrow::Type::Combo1,
-                   {{S::Walking, S::HitWithCombo1Arrow}, {S::HitWithCombo1Arrow, S::KillWithFinalShot}},
-                   S::KillWithFinalShot, false},
-        LethalCase{"ExplosiveArrow", true, Arrow::Type::Explosive,
-                   {{S::Walking, S::KillWithFinalShot}, {S::KillWithFinalShot, S::HitWithExplosiveArrow}},
-                   S::HitWithExplosiveArrow, true}),
+    ::testing::Values(LethalCase{"OrdinaryOnWalking",
+                                 true,
+                                 Arrow::Type::Default,
+                                 {{S::Walking, S::KillWithFinalShot},
+                                  {S::KillWithFinalShot, S::Hit}},
+                                 S::Hit,
+                                 true},
+                      LethalCase{"OrdinaryOnHit",
+                                 false,
+                                 Arrow::Type::Default,
+                                 {{S::Hit, S::KillWithFinalShot}},
+                                 S::KillWithFinalShot,
+                                 false},
+                      LethalCase{"VolleyArrow",
+                                 true,
+                                 Arrow::Type::Combo1,
+                                 {{S::Walking, S::HitWithCombo1Arrow},
+                                  {S::HitWithCombo1Arrow, S::KillWithFinalShot}},
+                                 S::KillWithFinalShot,
+                                 false},
+                      LethalCase{"ExplosiveArrow",
+                                 true,
+                                 Arrow::Type::Explosive,
+                                 {{S::Walking, S::KillWithFinalShot},
+                                  {S::KillWithFinalShot, S::HitWithExplosiveArrow}},
+                                 S::HitWithExplosiveArrow,
+                                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BotWorld, ADyingBotCountsOrdinaryArrowsWithoutChangingState) {
   Bot& bot = MakeBot();
   StartGame();
   Shoot(bot, "Spine1");
-  Shoot(bot, "Head");  // recorded Hit, kill running
+  Shoot(bot, "Head");    // recorded Hit, kill running
   Shoot(bot, "Spine1");  // recorded Hit again: re-enters the kill, which stays
   ASSERT_TRUE(dynamic_cast<BotKill*>(bot.CurrentBotState()));
   changes.clear();

@@ -59,10 +59,12 @@ struct BotWorld : ::testing::Test {
       events.push_back(Events::OnBotDead);
       if (auto* o = std::any_cast<SceneObject*>(&data)) deadObjects.push_back(*o);
     });
-    EventManager::StartListening(Events::OnBotDyingBecaseOfFrostBreak, [this](const EventPayload& data) {
-      events.push_back(Events::OnBotDyingBecaseOfFrostBreak);
-      if (auto* c = std::any_cast<Component*>(&data)) brokenBots.push_back(dynamic_cast<Bot*>(*c));
-    });
+    EventManager::StartListening(Events::OnBotDyingBecaseOfFrostBreak,
+                                 [this](const EventPayload& data) {
+                                   events.push_back(Events::OnBotDyingBecaseOfFrostBreak);
+                                   if (auto* c = std::any_cast<Component*>(&data))
+                                     brokenBots.push_back(dynamic_cast<Bot*>(*c));
+                                 });
     EventManager::StartListening(Events::OnBotHitWithFinalShot, [this](const EventPayload& data) {
       events.push_back(Events::OnBotHitWithFinalShot);
       if (auto* b = std::any_cast<bool>(&data)) finalShots.push_back(*b);
@@ -80,7 +82,8 @@ struct BotWorld : ::testing::Test {
     EXPECT_NE(original, nullptr) << stem;
     SceneObject& copy = world->Instantiate(*original, at, Quat(1, 0, 0, 0));
     Bot* bot = copy.Get<Bot>();
-    bot->onBotStateChange.Add([this](BotState from, BotState to) { changes.emplace_back(from, to); });
+    bot->onBotStateChange.Add(
+        [this](BotState from, BotState to) { changes.emplace_back(from, to); });
     Run(kFrame);
     return *bot;
   }
@@ -92,7 +95,8 @@ struct BotWorld : ::testing::Test {
   void HeroAt(Vec3 at) { hero->GetTransform().SetPosition(at); }
 
   RigidBody& Part(Bot& bot, std::string_view bone) {
-    RigidBody* body = bot.GetPuppet()->PartBody(std::string(Bot::BODY_PART_PREFIX) + std::string(bone));
+    RigidBody* body =
+        bot.GetPuppet()->PartBody(std::string(Bot::BODY_PART_PREFIX) + std::string(bone));
     EXPECT_NE(body, nullptr) << bone;
     return *body;
   }

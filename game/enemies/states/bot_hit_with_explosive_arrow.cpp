@@ -1,7 +1,7 @@
 #include "game/enemies/states/bot_hit_with_explosive_arrow.h"
 
 #include "game/enemies/bot.h"
-#include "game/enemies/bot_feedback.h"
+#include "game/hero/time_manager.h"
 
 namespace ql {
 
@@ -16,7 +16,9 @@ void BotHitWithExplosiveArrow::OnStateReEnter() {
 }
 
 void BotHitWithExplosiveArrow::Kill() {
-  SlowTimeForKillShot();
+  if (TimeManager* slowMotion = TimeManager::Instance()) {
+    slowMotion->SlowTimeFor(TimeManagerUsecase::KillShot);
+  }
   bot.SetBumpDirection(HeroDirection());
   bot.ChangeState(BotState::KillWithFinalShot);
 }

@@ -3,9 +3,10 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/segmented_renderer.h"
 #include "game/enemies/bot.h"
-#include "game/enemies/bot_feedback.h"
 #include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
+#include "game/hero/time_manager.h"
+#include "game/progression/sound_manager.h"
 #include "game/runtime/events.h"
 
 namespace ql {
@@ -45,11 +46,14 @@ void BotHitWithFrostArrow::OnStateReEnter() {
 void BotHitWithFrostArrow::Break() {
   bot.SendDeathEvent();
   if (bot.GetBotType() == BotType::HoldingHostage) {
-    if (Hostage* held = bot.HeldHostage()) (void)held;  // PROVISIONAL: HostageFreed
+    if (Hostage* held = bot.HeldHostage()) held->HostageFreed();
   }
   bot.onBotStateChange.Invoke(BotState::HitWithFrostArrow, BotState::Dead);
-  SlowTimeForKillShot();
-  PlayFrostCharacterBreakSound();
+  if (TimeManager* slowMotion = TimeManager::Instance()) {
+    slowMotion->SlowTimeFor(TimeManagerUsecase::KillShot);
+  }
+  if (SoundManager* sounds = SoundManager::Instance())
+    sounds->PlayAudio(Audios::FrostCharacterBreak);
   if (const SceneObject* figure = bot.FrostBreakObject()) {
     SceneObject& pieces = bot.InstantiateGO(*figure);
     Transform& t = pieces.GetTransform();
