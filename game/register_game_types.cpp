@@ -43,6 +43,7 @@
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/session.h"
+#include "game/tech/delay_action.h"
 #include "game/tech/pool_manager.h"
 
 namespace ql {
@@ -101,6 +102,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<VolumeController>("VolumeController");
   TypeRegistry::RegisterComponent<HaptikController>("HaptikController");
   TypeRegistry::RegisterComponent<KestrelPackages::Tech::PoolManager>("PoolManager");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::Delay>("Delay");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::DelayAction>("DelayAction");
   TypeRegistry::RegisterAsset<BotRepo>("BotRepo");
   TypeRegistry::RegisterAsset<SectionVariant>("SectionVariant");
   TypeRegistry::RegisterAsset<LevelObjectV2>("LevelObjectV2");
