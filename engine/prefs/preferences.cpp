@@ -355,8 +355,8 @@ std::int64_t PreferencesStore::GetIntInRange(std::string_view key, std::int64_t 
                                              std::int64_t min, std::int64_t max) const {
   const std::int64_t value = GetInt(key, fallback);
   if (value >= min && value <= max) return value;
-  Log::Warning("Preference {} holds {}, outside {}..{}; using {}", Quote(key), value, min, max,
-               fallback);
+  Log::Warning("Preference {} in '{}' holds {}, outside {}..{}; using {}", Quote(key),
+               file_.string(), value, min, max, fallback);
   return fallback;
 }
 

@@ -419,6 +419,17 @@ double SplinePath::Project(const Vec3& pointF, double from, double to) const {
   return std::clamp(FractionAtParam(bestT), from, to);
 }
 
+double SplinePath::ProjectNear(const Vec3& point, double lastFraction, double reach) const {
+  EnsureBuilt();
+  if (!std::isfinite(lastFraction) || !(reach > 0)) return Project(point, 0, 1);
+  const double from = Travel(lastFraction, -reach);
+  const double to = Travel(lastFraction, reach);
+  const double near = Project(point, from, to);
+  // On an inner edge the closest point may lie beyond it.
+  const bool onEdge = (near <= from && from > 0) || (near >= to && to < 1);
+  return onEdge ? Project(point, 0, 1) : near;
+}
+
 double SplinePath::Travel(double from, double distance) const {
   EnsureBuilt();
   from = Clamp01(from);

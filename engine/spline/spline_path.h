@@ -85,6 +85,11 @@ class SplinePath : public Component {
   double Length(double from, double to) const;
   // Fraction of the point of the path closest to `point`, searched within [from, to].
   double Project(const Vec3& point, double from = 0, double to = 1) const;
+  // Project for a point that moved little since it was last projected at `lastFraction`:
+  // searches only the part of the path within `reach` world units of that fraction, so its
+  // cost does not grow with the length of the path. When the answer lands on the edge of
+  // that part (the point went further), it searches the whole path instead.
+  double ProjectNear(const Vec3& point, double lastFraction, double reach) const;
   // Fraction reached after moving `distance` world units along the path from `from`
   // (negative moves back toward 0); stops at 0 and 1.
   double Travel(double from, double distance) const;

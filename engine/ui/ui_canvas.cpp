@@ -8,6 +8,14 @@
 
 namespace ql {
 
+void UiCanvas::OnEnable() {
+  if (auto* ui = GetWorld().Service<UiSystem>()) ui->AddCanvas(*this);
+}
+
+void UiCanvas::OnDisable() {
+  if (auto* ui = GetWorld().Service<UiSystem>()) ui->RemoveCanvas(*this);
+}
+
 bool UiCanvas::IsRoot() const {
   for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
     if (t->Object().Get<UiCanvas>()) return false;

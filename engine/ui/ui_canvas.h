@@ -28,6 +28,8 @@ class UiCanvas : public UiComponent {
   Vec2 ScreenSize() const;
 
   void UiLayout(UiSystem&) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace ql

@@ -52,6 +52,9 @@ UiSystem::UiSystem(World& world, std::string fontPath)
     : world_(world), fonts_(std::make_unique<FontLibrary>(std::move(fontPath))),
       sharedData_(std::make_unique<ImDrawListSharedData>()) {
   sharedData_->SetCircleTessellationMaxError(0.3f);
+  // Canvases enabled before the service existed register themselves from now on; take the
+  // ones already live once.
+  for (UiCanvas* canvas : world_.FindAll<UiCanvas>()) AddCanvas(*canvas);
 }
 
 UiSystem::~UiSystem() = default;
@@ -128,14 +131,27 @@ void UiSystem::OpenDropdown(UiDropdown* dropdown) { dropdown_ = dropdown; }
 
 // ---- layout and hit tests ----
 
-std::vector<UiCanvas*> UiSystem::RootCanvases() const {
-  std::vector<UiCanvas*> canvases;
-  for (UiCanvas* canvas : world_.FindAll<UiCanvas>()) {
-    if (canvas->IsLive() && canvas->IsRoot()) canvases.push_back(canvas);
+void UiSystem::AddCanvas(UiCanvas& canvas) {
+  canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(UiCanvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<UiCanvas>& c) { return !c || c.Get() == &canvas; });
+}
+
+const std::vector<UiCanvas*>& UiSystem::RootCanvases() {
+  // Rebuilt from the registry on every call (a canvas may change its order or parent), but
+  // never while a caller is still walking the previous list.
+  if (rootsWalks_ > 0) return roots_;
+  roots_.clear();
+  for (const Ref<UiCanvas>& ref : canvases_) {
+    UiCanvas* canvas = ref.Get();
+    if (canvas && canvas->IsLive() && canvas->IsRoot()) roots_.push_back(canvas);
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const UiCanvas* a, const UiCanvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return canvases;
+  std::stable_sort(roots_.begin(), roots_.end(), [](const UiCanvas* a, const UiCanvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  return roots_;
 }
 
 namespace {
@@ -165,7 +181,10 @@ void HitTree(SceneObject& object, Vec2 p, SceneObject*& found) {
 }  // namespace
 
 void UiSystem::Layout() {
-  for (UiCanvas* canvas : RootCanvases()) LayoutTree(canvas->Object(), *this);
+  const auto& canvases = RootCanvases();
+  ++rootsWalks_;
+  for (std::size_t i = 0; i < canvases.size(); ++i) LayoutTree(canvases[i]->Object(), *this);
+  --rootsWalks_;
 }
 
 UiSystem::Hit UiSystem::HitTest(Vec2 p) {
@@ -177,7 +196,7 @@ UiSystem::Hit UiSystem::HitTest(Vec2 p) {
     return hit;
   }
   dropdown_ = nullptr;
-  const auto canvases = RootCanvases();
+  const auto& canvases = RootCanvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     if (!(*it)->receivesInput) continue;
     SceneObject* found = nullptr;
@@ -353,7 +372,9 @@ void PrepareTree(SceneObject& object, UiDrawContext& ctx, float alpha, float& pi
 
 const ImDrawData& UiSystem::BuildDrawData() {
   Layout();
-  const auto canvases = RootCanvases();
+  // A copy: drawing runs widget hooks, and the walk below outlives them.
+  drawCanvases_ = RootCanvases();
+  const auto& canvases = drawCanvases_;
   UiDrawContext ctx(*this, *fonts_);
   for (UiCanvas* canvas : canvases) PrepareTree(canvas->Object(), ctx, 1, ctx.pixelScale_);
 

@@ -94,6 +94,10 @@ class UiSystem : public WorldService {
   void OpenDropdown(UiDropdown* dropdown);
   UiDropdown* OpenDropdownList() const { return dropdown_.Get(); }
   World& GetWorld() const { return world_; }
+  // The canvas registry: canvases add themselves when enabled and leave when disabled, so
+  // no frame scans the world for them.
+  void AddCanvas(UiCanvas& canvas);
+  void RemoveCanvas(UiCanvas& canvas);
 
  private:
   struct Press {
@@ -117,7 +121,8 @@ class UiSystem : public WorldService {
     int dropdownItem = -1;
   };
 
-  std::vector<UiCanvas*> RootCanvases() const;
+  // Live root canvases in drawing order (sortingOrder, then enabling order).
+  const std::vector<UiCanvas*>& RootCanvases();
   Hit HitTest(Vec2 screenPoint);
   void HandleDown(const Event& e);
   void HandleMove(const Event& e);
@@ -141,6 +146,10 @@ class UiSystem : public WorldService {
   std::filesystem::path dataDirectory_;
   std::vector<std::filesystem::path> textures_;
   std::map<std::string, int> textureIds_;
+  std::vector<Ref<UiCanvas>> canvases_;
+  std::vector<UiCanvas*> roots_;
+  std::vector<UiCanvas*> drawCanvases_;
+  int rootsWalks_ = 0;
   bool mouseDown_ = false;
   Vec2 lastMouse_{0};
 };

@@ -102,6 +102,8 @@ void GameController::BuildLevel() {
   activeBots.clear();
   activeTargets.clear();
   splinePoints.clear();
+  targetFractions_.clear();
+  heroFraction_ = -1;
   player.Reset();
   if (SceneObject* playerObject = GetWorld().FindWithTag("Player")) {
     if (Hero* hero = playerObject->Get<Hero>()) {
@@ -258,10 +260,9 @@ void GameController::ConstructBotsAndHostagesV2(SceneObject& section,
       activeTargets.emplace_back(target);
       if (auto* bot = dynamic_cast<Bot*>(target)) {
         if (b.moveToPoint != Vec3(0)) {
-          bot->moveToPosition = b.moveToPoint + instance.GetTransform().Position();
-          bot->hasMoveToPosition = true;
+          bot->SetMoveToPosition(b.moveToPoint + instance.GetTransform().Position());
         }
-        bot->startWalkingDistance = b.minHeroDistanceForBotMove;
+        bot->SetStartWalkingDistance(b.minHeroDistanceForBotMove);
         if (IS_HOSTAGES_COHORT_ON) bots.push_back(bot);
       }
     }
@@ -332,12 +333,22 @@ void GameController::SplineDistanceTracker() {
   const Hero* hero = player.Get();
   const SplinePath* spline = pathSpline.Get();
   if (!hero || !spline) return;
-  const double heroFraction = spline->Project(hero->Object().GetTransform().Position(), 0, 1);
+  // Everything moves a few units a tick: each projection starts from its last fraction, so a
+  // tick costs the same on a level of 1,000 sections as on one of 10.
+  heroFraction_ = ProjectNear(*spline, hero->Object().GetTransform().Position(), heroFraction_);
+  const double heroFraction = heroFraction_;
   ChooseTargets(
       [&](const ITarget& t) {
-        return std::abs(spline->Project(t.Position(), 0, 1) - heroFraction);
+        double& last = targetFractions_.try_emplace(&t, -1.0).first->second;
+        last = ProjectNear(*spline, t.Position(), last);
+        return std::abs(last - heroFraction);
       },
       false);
+}
+
+double GameController::ProjectNear(const SplinePath& spline, const Vec3& point, double last) {
+  constexpr double kReach = 100;  // world units: far more than anything moves in a tick
+  return last < 0 ? spline.Project(point, 0, 1) : spline.ProjectNear(point, last, kReach);
 }
 
 void GameController::StraightDistanceTracker() {
@@ -388,6 +399,7 @@ void GameController::ChooseTargets(const std::function<double(const ITarget&)>& 
 }
 
 void GameController::RemoveTarget(const ITarget* target) {
+  targetFractions_.erase(target);
   std::erase_if(activeTargets, [target](const Ref<ITarget>& t) { return t.Get() == target; });
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -126,6 +127,8 @@ class GameController : public SingletonInstance<GameController> {
   void RaiseLastBotKilledIfNoneLeft();
   PreferencesStore* Prefs() const;
   void RemoveTarget(const ITarget* target);
+  // A point's path fraction, searched near its last one (negative: not projected yet).
+  static double ProjectNear(const SplinePath& spline, const Vec3& point, double last);
   // The level after this one; the last level number repeats rather than overflow.
   int NextLevelNumber() const;
 
@@ -140,6 +143,9 @@ class GameController : public SingletonInstance<GameController> {
   Ref<Water> water;
   void (GameController::*m_CronAction)() = &GameController::SplineDistanceTracker;
   std::map<std::string, bool> cohortState;
+  // Last path fractions of the hero and of each target, where the next projections start.
+  double heroFraction_ = -1;
+  std::unordered_map<const ITarget*, double> targetFractions_;
 };
 
 }  // namespace ql

@@ -154,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadOption{"SecondsNan", {"--headless", "--seconds", "nan"}},
                       BadOption{"SecondsInfinite", {"--headless", "--seconds", "inf"}},
                       BadOption{"SpeedNan", {"--headless", "--speed", "nan"}},
+                      BadOption{"SkillNan", {"--autoplay", "--autoplay-skill", "nan"}},
                       BadOption{"CohortNotUtf8", {"--cohort", "\xff\xfe"}},
                       BadOption{"LangNotUtf8", {"--lang", "\xc3"}},
                       BadOption{"LevelZero", {"--level", "0"}},

@@ -262,7 +262,7 @@ TEST_F(ControllerScene, AStoredLevelOutOfRangePlaysLevelOne) {
     world->LoadSceneNow(1);
     EXPECT_EQ(controller->CurrentLevelNumber(), 1) << stored;
     EXPECT_EQ(log.Count(LogLevel::Warning,
-                        "\"KEY_CURRENT_LEVEL_NULBER\" holds " + std::to_string(stored)),
+                        "holds " + std::to_string(stored) + ", outside 1..1000000; using 1"),
               1)
         << stored;
   }
