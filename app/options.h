@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ql {
@@ -17,6 +18,10 @@ struct ProgramOptions {
   std::string tracePath;
   bool validateData = false;
   bool dumpLevel = false;
+  // Level designers' tools: build levels without playing them.
+  std::string levelMap;  // --level-map FILE.png (one level) or DIR (with --levels)
+  std::optional<std::pair<int, int>> levels;  // --levels A-B
+  bool checkLevels = false;
   bool autoplay = false;
   std::optional<int> level;
   std::string lang;
@@ -30,6 +35,9 @@ struct ProgramOptions {
   bool rewardedSkipped = false;
   bool gdpr = false;
 };
+
+// "A-B" with 1 <= A <= B; none for anything else.
+std::optional<std::pair<int, int>> ParseLevelRange(const std::string& text);
 
 // Parses argv; on bad options prints the usage and returns the exit code to stop with.
 std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& options);
