@@ -35,6 +35,9 @@ constexpr float kSupportTolerance = 1;  // a piece resting within this of a surf
 // The hero's body as the sight ray meets it (his collider: 7 x 18 x 7 on his feet).
 constexpr float kHeroHalfWidth = 3.5f;
 constexpr float kHeroHeight = 18;
+// The sight ray ends at the hero's feet, so from a bot at his own height it skims the deck
+// he stands on; a hit this close to his body is that deck, not something in between.
+constexpr float kSkimAllowance = 1.5f;
 
 struct Bounds {
   Vec3 lo{std::numeric_limits<float>::max()};
@@ -264,11 +267,12 @@ void CheckSight(PhysicsWorld& physics, GameController& controller, const Hero* h
       const Vec3 dir = glm::normalize(place - head);
       const auto enter = RayEntersBox(head, dir, place - Vec3(kHeroHalfWidth, 0, kHeroHalfWidth),
                                       place + Vec3(kHeroHalfWidth, kHeroHeight, kHeroHalfWidth));
-      const float reach = enter ? *enter : glm::distance(head, place);
+      const float reach = (enter ? *enter : glm::distance(head, place)) - kSkimAllowance;
       const auto hit = physics.Raycast(head, dir, reach, mask, TriggerHits::Hit);
       if (hit) {
         if (blocked++ == 0) {
-          firstBlocker = hit->object->Name() + " (" + hit->object->Tag() + ")";
+          firstBlocker =
+              hit->object->Name() + " (" + hit->object->Tag() + ") at " + Where(hit->point);
           firstAt = place;
         }
       } else {

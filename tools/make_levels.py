@@ -155,6 +155,7 @@ T_BRIDGE = "templates/scenery/bridge_plank.json"
 T_RAIL = "templates/scenery/rope_rail.json"
 T_PILLAR = "templates/scenery/pillar.json"
 T_ROCK = "templates/scenery/rock.json"
+T_ROPE_POST = "templates/scenery/rope_post.json"
 T_ISLAND = "templates/scenery/island.json"
 T_WALL = "templates/scenery/stone_wall.json"
 T_CRATE = "templates/props/crate.json"
@@ -169,7 +170,9 @@ def write_scenery(w):
     w.write(T_PLATFORM_DARK, solid("Platform", "Box", "deck_dark", "Surface", BOX))
     w.write(T_RAMP, solid("Ramp", "Box", "ramp", "Surface", BOX))
     w.write(T_BRIDGE, solid("BridgePlank", "Box", "deck_dark", "Surface", BOX))
-    # A rope hides nothing and stops no arrow: drawn only.
+    # Ropes and the thin posts holding them hide nothing and stop no arrow: drawn only.
+    w.write(T_ROPE_POST, {"template": {"name": "RopePost", "components": [
+        {"type": "MeshRenderer", "shape": "Cylinder", "materials": [mat("stone")]}]}})
     w.write(T_RAIL, {"template": {"name": "RopeRail", "components": [
         {"type": "MeshRenderer", "shape": "Cylinder", "materials": [mat("rope")]}]}})
     w.write(T_PILLAR, solid("Pillar", "Cylinder", "stone", "Wall", CYL))
@@ -596,10 +599,14 @@ class Shape:
             template = {"deck": T_PLATFORM, "dark": T_PLATFORM_DARK, "bridge": T_BRIDGE}.get(kind, T_PLATFORM)
             if abs(dy) > 0.5:
                 template = T_RAMP if kind != "bridge" else T_BRIDGE
-            # Pieces overlap at the corners; a ramp only a little, or its end would stand
-            # above the deck at a crest and hide a bot from the hero coming over it.
-            overlap = 0.4 if abs(dy) > 0.5 and not self.bends_at(i - 1) and not self.bends_at(i) else 2
-            els.append(element(template, centre, (pitch, yaw, 0), (width, thick, length + overlap)))
+            # Pieces run a unit past a corner to close the seam, except where the slope
+            # changes: there the extension would stand above the next piece as a lip and
+            # hide a bot below from the hero coming over the edge.
+            ext_a, ext_b = self.corner_overlap(i - 1), self.corner_overlap(i)
+            shift = (ext_b - ext_a) / 2.0
+            along = (hx * cp, -sp, hz * cp)  # the piece's forward axis
+            centre = [centre[k] + along[k] * shift for k in range(3)]
+            els.append(element(template, centre, (pitch, yaw, 0), (width, thick, length + ext_a + ext_b)))
             if kind == "bridge":
                 # rope rails on both sides, posts at the ends
                 nx, nz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
@@ -608,7 +615,9 @@ class Shape:
                     rail = [mid[0] + nx * off, mid[1] + 3.5, mid[2] + nz * off]
                     els.append(element(T_RAIL, rail, (90 + pitch, yaw, 0), (0.6, length / 2.0, 0.6)))
                     for end in (a, b):
-                        els.append(sea_post(end[0] + nx * off, end[2] + nz * off, end[1] + 4, 0.75))
+                        post = sea_post(end[0] + nx * off, end[2] + nz * off, end[1] + 4, 0.75)
+                        post["template"] = T_ROPE_POST
+                        els.append(post)
         # Pads at interior corners hide the seams between pieces.
         for k in range(1, len(nodes) - 1):
             n = nodes[k]
@@ -621,8 +630,9 @@ class Shape:
             if slope > 0 and not self.bends_at(k):
                 continue  # a straight change of slope: the ramp pieces overlap, no seam to hide
             if slope > 0:
-                # A small pad where a ramp turns, or it would stand above the lower ramp.
-                w_ = min(w_, 1.5 / slope * 2)
+                # A small pad where a ramp turns, or it would stand above the lower ramp
+                # (and hide a bot beyond it).
+                w_ = max(6.0, min(w_, 0.6 / slope))
             els.append(element(T_PLATFORM, (n[0], n[1] - THICK / 2.0, n[2]), (0, 0, 0), (w_, THICK, w_)))
         els.extend(self.landing_decks())
         for (x, y, z, diameter) in self.islands:
@@ -639,6 +649,12 @@ class Shape:
                         els.append(sea_post(p[0] + off, p[2], top, 2.5))
         els.extend(self.scenery)
         return els
+
+    def corner_overlap(self, k):
+        if k <= 0 or k >= len(self.nodes) - 1 or self.bends_at(k):
+            return 1.0
+        a, n, b = self.nodes[k - 1], self.nodes[k], self.nodes[k + 1]
+        return 1.0 if abs(stretch_slope(a, n) - stretch_slope(n, b)) < 1e-6 else 0.0
 
     def bends_at(self, k):
         """Whether the path turns sideways at node k."""
@@ -724,12 +740,12 @@ def make_shapes():
     # and never goes below it (see PATH_BASE).
     add(Shape("climb_ramp", 270).start(0, 0).to(0, 0, -60).to(0, 15, 30, 36).to(0, 15, 70)
         .to(0, 0, 115, 36).end(0, 0))
-    add(Shape("climb_steps", 320).start(0, 0).to(0, 0, -120).to(0, 12, -75, 36).to(0, 12, -35)
-        .to(0, 24, 10, 36).to(0, 24, 50).to(0, 0, 135, 36).end(0, 0))
+    add(Shape("climb_steps", 320).start(0, 0).to(0, 0, -120).to(0, 8, -80, 36).to(0, 8, -45)
+        .to(0, 16, -5, 36).to(0, 16, 60).to(0, 0, 130, 36).end(0, 0))
     add(Shape("drop_ramp", 270).start(0, 0).to(0, 0, -115).to(0, 15, -70, 36).to(0, 15, -30)
         .to(0, 0, 60, 36).end(0, 0))
-    add(Shape("drop_steps", 320).start(0, 0).to(0, 0, -135).to(0, 24, -50, 36).to(0, 24, -10)
-        .to(0, 12, 35, 36).to(0, 12, 75).to(0, 0, 120, 36).end(0, 0))
+    add(Shape("drop_steps", 320).start(0, 0).to(0, 0, -130).to(0, 16, -60, 36).to(0, 16, 5)
+        .to(0, 8, 45, 36).to(0, 8, 80).to(0, 0, 120, 36).end(0, 0))
     add(Shape("hill", 320).start(0, 0).to(0, 0, -110).to(0, 16, -30, 36).to(0, 16, 30).to(0, 0, 110, 36)
         .end(0, 0))
     add(Shape("dip", 320).start(0, 0).to(0, 0, -120).to(0, 10, -80, 36).to(0, 10, -50).to(0, 3, -20, 36)
@@ -952,12 +968,12 @@ def sees_approach(shape, f, lateral, head):
                 t = i / 40.0  # from the hero toward the bot
                 x = q[0] + (bot[0] - q[0]) * t
                 z = q[2] + (bot[2] - q[2]) * t
-                if math.hypot(x - q[0], z - q[2]) < 4:
-                    continue  # inside the hero
                 y = q[1] + (bot[1] - q[1]) * t
+                if math.hypot(x - q[0], z - q[2]) < 3.5 and y >= q[1]:
+                    continue  # inside the hero's body
                 if y < path_height_at_arc(shape, a + (a_bot - a) * t) + 0.3:
                     return False
-        a -= 3
+        a -= 1
     return True
 
 
@@ -969,7 +985,7 @@ def sighted_fraction(shape, f, lateral, bot_type):
         for g in ((f,) if k == 0 else (f + 0.01 * k, f - 0.01 * k)):
             if 0.15 <= g <= 0.95 and sees_approach(shape, g, lateral, head):
                 return g
-    return f
+    raise AssertionError("no place on %s from which a %s bot sees the hero coming" % (shape.name, bot_type))
 
 
 def make_variant(shape, loadout_name, rng, extra=None):
