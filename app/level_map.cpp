@@ -278,7 +278,7 @@ MapImage DrawLevelMap(World& world, const std::string& title,
   const float spanZ = std::max(100.0f, maxZ - minZ + 40),
               spanX = std::max(100.0f, maxX - minX + 40);
   const float scale = std::clamp(2200.0f / spanZ, 0.35f, 2.0f);
-  const int left = 300, right = 230, top = 70, bottom = 30;
+  const int left = 300, right = 290, top = 70, bottom = 30;
   const int width = left + static_cast<int>(spanX * scale) + right;
   const int height = top + static_cast<int>(spanZ * scale) + bottom;
   Canvas canvas(width, std::max(height, 420), kSea);

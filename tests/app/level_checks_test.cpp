@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 
 #include "app/options.h"
 #include "app/program.h"
+#include "engine/core/math.h"
 
 namespace ql {
 namespace {
@@ -51,6 +53,10 @@ struct LevelBlock {
   int from;
   int to;
 };
+
+void PrintTo(const LevelBlock& b, std::ostream* os) {
+  *os << (*b.cohort ? b.cohort : "no cohort") << " levels " << b.from << "-" << b.to;
+}
 
 class ShippedLevels : public testing::TestWithParam<LevelBlock> {};
 
