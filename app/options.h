@@ -1,6 +1,7 @@
 // The program's command line, parsed into plain values.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,8 @@ struct ProgramOptions {
   std::optional<std::pair<int, int>> levels;  // --levels A-B
   bool checkLevels = false;
   bool autoplay = false;
+  float autoplaySkill = 1;  // 0..1
+  std::uint64_t seed = 1;
   std::optional<int> level;
   std::string lang;
   std::string tapsPath;
