@@ -3,6 +3,7 @@
 // faulty on purpose, and the level map tool.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -231,6 +232,68 @@ TEST(LevelMap, RefusesABadRangeAndWritesNothing) {
   EXPECT_FALSE(ParseLevelRange("2-"));
   EXPECT_FALSE(ParseLevelRange("-2"));
 }
+
+}  // namespace
+}  // namespace ql
+
+#include "app/register_types.h"
+#include "engine/assets/asset_library.h"
+#include "engine/physics/physics_world.h"
+#include "game/enemies/bot.h"
+#include "game/enemies/hostage.h"
+#include "game/hero/hero.h"
+
+namespace ql {
+namespace {
+
+class CharacterTemplates : public testing::TestWithParam<const char*> {};
+
+// The hero's sight ray starts inside a bot's head (or at a hostage's feet): the character's
+// own body, shield, bike or chain must not be what it meets first.
+TEST_P(CharacterTemplates, NeverHideThemselvesFromTheHero) {
+  RegisterAllTypes();
+  World world;
+  PhysicsWorld& physics = PhysicsWorld::Of(world);
+  AssetLibrary library(world, QL_SOURCE_DATA_DIR);
+  const SceneObject* heroTemplate = library.Template("templates/hero.json");
+  const SceneObject* characterTemplate = library.Template(GetParam());
+  ASSERT_TRUE(heroTemplate && characterTemplate) << GetParam();
+  const Hero* heroData = heroTemplate->Get<Hero>();
+  ASSERT_NE(heroData, nullptr);
+  // A little below the character, so that a ray from a hostage's feet meets his side.
+  SceneObject& hero = world.Instantiate(*heroTemplate, Vec3(0, -1, -100), Quat(1, 0, 0, 0));
+  SceneObject& character = world.Instantiate(*characterTemplate, Vec3(0), Quat(1, 0, 0, 0));
+  world.Step(1.0f / 60);
+  physics.SyncTransforms();
+  const ITarget* target = character.Get<ITarget>();
+  ASSERT_NE(target, nullptr);
+  const Vec3 from = target->VisibilityCheckPosition();
+  // From where the hero starts braking (130) in to where he stops (75) and closer.
+  for (const float distance : {20.0f, 75.0f, 130.0f}) {
+    SCOPED_TRACE(distance);
+    hero.GetTransform().SetPosition(Vec3(0, -1, -distance));
+    physics.SyncTransforms();
+    const Vec3 to = hero.GetTransform().Position();
+    const auto hit =
+        physics.Raycast(from, glm::normalize(to - from), kUnlimited, heroData->m_BotDetectorLayer);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->Layer(), hero.Layer()) << "first met: " << hit->object->Name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, CharacterTemplates,
+    testing::Values("templates/bots/bot_default_a.json", "templates/bots/bot_default_b.json",
+                    "templates/bots/bot_default_c.json", "templates/bots/bot_giant.json",
+                    "templates/bots/bot_hulk_gun.json", "templates/bots/bot_ninja.json",
+                    "templates/bots/bot_holding_hostage.json", "templates/bots/bot_in_bike.json",
+                    "templates/hostages/hostage.json"),
+    [](const testing::TestParamInfo<const char*>& info) {
+      std::string name = fs::path(info.param).stem().string();
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace ql
