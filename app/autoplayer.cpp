@@ -1,5 +1,6 @@
 #include "app/autoplayer.h"
 
+#include "app/screen_buttons.h"
 #include "engine/render/render_scene.h"
 
 namespace ql {
@@ -15,11 +16,34 @@ AutoPlayer::~AutoPlayer() {
 void AutoPlayer::OnSceneLoaded(int index) {
   sceneStart_ = index == 1 ? world_.Time().UnscaledTime() : -1;
   phase_ = 0;
+  buttonDown_ = false;
+}
+
+bool AutoPlayer::PressButtonsThatLeadOn(InputService& input) {
+  constexpr std::int64_t kContact = 901;
+  if (buttonDown_) {
+    input.InjectUp(InputSource::Script, kContact, buttonAt_);
+    buttonDown_ = false;
+    return true;
+  }
+  const double now = world_.Time().UnscaledTime();
+  if (now < nextButtonLook_) return false;
+  nextButtonLook_ = now + 0.25;  // a player reads the screen, not every frame
+  const auto at = FindVisibleButton(world_, {"CONTINUE", "TRY AGAIN"});
+  if (!at) return false;
+  buttonAt_ = *at;
+  input.InjectDown(InputSource::Script, kContact, buttonAt_);
+  buttonDown_ = true;
+  return true;
 }
 
 void AutoPlayer::OnFrameBegin(World& world) {
   InputService* input = world.Service<InputService>();
-  if (!input || sceneStart_ < 0 || phase_ == 2) return;
+  if (!input || sceneStart_ < 0) return;
+  if (phase_ == 2) {
+    PressButtonsThatLeadOn(*input);
+    return;
+  }
   const double since = world.Time().UnscaledTime() - sceneStart_;
   const RenderScene& scene = RenderScene::Of(world);
   const Vec2 centre = scene.ScreenWidth() > 0
