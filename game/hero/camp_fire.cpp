@@ -1,14 +1,23 @@
 #include "game/hero/camp_fire.h"
 
 namespace ql {
+namespace {
+// Effects wait switched off in the data (so they never play on their own); lighting the
+// fire switches them on.
+void PlayEffect(ParticleSystem* effect) {
+  if (!effect) return;
+  effect->Object().SetActive(true);
+  effect->Play();
+}
+}  // namespace
 
 void CampFire::Activate(bool active) {
   AnimationStateMachine* spike = m_RotatingFireSpike.Get();
   ParticleSystem* fire = m_FireFx.Get();
   if (active) {
     if (spike) spike->Play("FireOn");
-    if (ParticleSystem* confetti = m_ConfettiFx.Get()) confetti->Play();
-    if (fire) fire->Play();
+    PlayEffect(m_ConfettiFx.Get());
+    PlayEffect(fire);
   } else {
     if (spike) spike->Play("Idle");
     if (fire) fire->Stop();

@@ -7,7 +7,8 @@ namespace ql {
 void Door::Open() {
   SceneObject* left = m_LeftDoor.Get();
   SceneObject* right = m_RightDoor.Get();
-  if (!left || !right) return;
+  if (!left || !right || opened_) return;
+  opened_ = true;
   const Quat leftOpen = EulerToQuat({0, -90, 0});
   const Quat rightOpen = EulerToQuat({0, 90, 0});
   if (TweenSystem* tweens = GetWorld().Service<TweenSystem>()) {

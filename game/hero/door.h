@@ -15,11 +15,15 @@ class Door : public Component {
   static constexpr float kOpenSeconds = 2;
 
   void Open();
+  bool IsOpen() const { return opened_; }
   bool ReceiveCall(std::string_view operation, const std::vector<std::string>&) override;
 
   static void DeclareFields(FieldList<Door>& f) {
     f.Add("m_RightDoor", &Door::m_RightDoor).Add("m_LeftDoor", &Door::m_LeftDoor);
   }
+
+ private:
+  bool opened_ = false;
 };
 
 }  // namespace ql
