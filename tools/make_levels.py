@@ -195,7 +195,7 @@ def flow_piece(name, shape, material, pos, scale, tag="Untagged", collider=None,
     return node
 
 
-def door_node(name, node_id, z, opening, height, material):
+def door_node(name, node_id, z, opening, height, material, lintel=True):
     """A door across the path: two posts, a lintel and two leaves hinged at the posts. Each
     leaf is an empty hinge object (rotated by Door.Open) holding the visible board."""
     half = opening / 2.0
@@ -209,15 +209,17 @@ def door_node(name, node_id, z, opening, height, material):
             flow_piece("Band", "Box", "metal", (-sign * leaf / 2.0, height * 0.3, -0.9), (leaf - 1, 1.6, 0.4)),
         ]}
 
+    children = [
+        flow_piece("LeftPost", "Box", "checkpoint", (-half - 2.5, (height + 6) / 2.0, 0), (5, height + 6, 5), "Wall", BOX),
+        flow_piece("RightPost", "Box", "checkpoint", (half + 2.5, (height + 6) / 2.0, 0), (5, height + 6, 5), "Wall", BOX),
+        hinge("Left", node_id + "_left"),
+        hinge("Right", node_id + "_right"),
+    ]
+    if lintel:
+        children.insert(2, flow_piece("Lintel", "Box", "checkpoint", (0, height + 4.5, 0), (opening + 12, 3, 6)))
     return {"name": name, "id": node_id, "position": r3((0, 0, z)),
             "components": [{"type": "Door", "m_LeftDoor": "#%s_left" % node_id, "m_RightDoor": "#%s_right" % node_id}],
-            "children": [
-                flow_piece("LeftPost", "Box", "checkpoint", (-half - 2.5, (height + 6) / 2.0, 0), (5, height + 6, 5), "Wall", BOX),
-                flow_piece("RightPost", "Box", "checkpoint", (half + 2.5, (height + 6) / 2.0, 0), (5, height + 6, 5), "Wall", BOX),
-                flow_piece("Lintel", "Box", "checkpoint", (0, height + 4.5, 0), (opening + 12, 3, 6)),
-                hinge("Left", node_id + "_left"),
-                hinge("Right", node_id + "_right"),
-            ]}
+            "children": children}
 
 
 def write_checkpoint_and_finish(w):
@@ -239,7 +241,8 @@ def write_checkpoint_and_finish(w):
         "name": "CheckPoint",
         "components": [{"type": "CheckPoint", "m_EntryDoor": "#entry", "m_ExitDoor": "#exit", "m_Fire": "#fire"}],
         "children": [
-            door_node("EntryDoor", "entry", -62, 56, 24, "deck_dark"),
+            # No lintel on the way in: the camera looks through this door at the resting hero.
+            door_node("EntryDoor", "entry", -62, 56, 24, "deck_dark", lintel=False),
             door_node("ExitDoor", "exit", 48, 56, 24, "deck_dark"),
             fire,
             flow_piece("Bench", "Box", "deck_dark", (20, 2, -6), (6, 3, 16)),
@@ -251,19 +254,19 @@ def write_checkpoint_and_finish(w):
         "components": [{"type": "FinishLine", "m_WavePortalBlue": "#portal"},
                        {"type": "Door", "m_LeftDoor": "#gate_left", "m_RightDoor": "#gate_right"}],
         "children": [
-            flow_piece("LeftPillar", "Box", "finish", (-24, 16, 0), (6, 32, 6), "Wall", BOX),
-            flow_piece("RightPillar", "Box", "finish", (24, 16, 0), (6, 32, 6), "Wall", BOX),
-            flow_piece("Lintel", "Box", "finish", (0, 33, 0), (56, 5, 6)),
-            flow_piece("Sign", "Box", "top_yellow", (0, 38.5, 0), (30, 6, 2)),
-            {"name": "LeftDoor", "id": "gate_left", "position": [-21, 0, 0], "children": [
-                flow_piece("Board", "Box", "top_white", (10.5, 15, 0), (21, 30, 1.5)),
-                flow_piece("Check", "Box", "top_black", (10.5, 22, -0.9), (21, 3, 0.4))]},
-            {"name": "RightDoor", "id": "gate_right", "position": [21, 0, 0], "children": [
-                flow_piece("Board", "Box", "top_white", (-10.5, 15, 0), (21, 30, 1.5)),
-                flow_piece("Check", "Box", "top_black", (-10.5, 22, -0.9), (21, 3, 0.4))]},
-            {"name": "WavePortalBlue", "id": "portal", "position": [0, 15, 12], "rotation": [90, 0, 0],
+            flow_piece("LeftPillar", "Box", "finish", (-18, 13, 0), (5, 26, 5), "Wall", BOX),
+            flow_piece("RightPillar", "Box", "finish", (18, 13, 0), (5, 26, 5), "Wall", BOX),
+            flow_piece("Lintel", "Box", "finish", (0, 27.5, 0), (42, 4, 5)),
+            flow_piece("Sign", "Box", "top_yellow", (0, 32, 0), (22, 5, 2)),
+            {"name": "LeftDoor", "id": "gate_left", "position": [-15.5, 0, 0], "children": [
+                flow_piece("Board", "Box", "top_white", (7.75, 12.5, 0), (15.5, 25, 1.5)),
+                flow_piece("Check", "Box", "top_black", (7.75, 18, -0.9), (15.5, 2.5, 0.4))]},
+            {"name": "RightDoor", "id": "gate_right", "position": [15.5, 0, 0], "children": [
+                flow_piece("Board", "Box", "top_white", (-7.75, 12.5, 0), (15.5, 25, 1.5)),
+                flow_piece("Check", "Box", "top_black", (-7.75, 18, -0.9), (15.5, 2.5, 0.4))]},
+            {"name": "WavePortalBlue", "id": "portal", "position": [0, 12.5, 6], "rotation": [90, 0, 0],
              "components": [{"type": "ParticleSystem", "preset": "Portal"}],
-             "children": [flow_piece("Disc", "Cylinder", "portal", (0, 0, 0), (26, 0.3, 26))]},
+             "children": [flow_piece("Disc", "Cylinder", "portal", (0, 0, 0), (22, 0.3, 22))]},
         ]}})
 
 
@@ -1019,7 +1022,8 @@ def main():
     variant_files = {}
     rng = Lcg(42)
     for special in ("start_pad", "finish_pad"):
-        extra = [element(T_FINISH, (0, 0, 40), (0, 0, 0), (1, 1, 1))] if special == "finish_pad" else None
+        # The gate stands near the end of the path, so the camera behind the hero frames it.
+        extra = [element(T_FINISH, (0, 0, 92), (0, 0, 0), (1, 1, 1))] if special == "finish_pad" else None
         name, v = make_variant(shapes[special], "empty", rng)
         if extra:
             v["elements"].extend(extra)
