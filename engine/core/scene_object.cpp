@@ -1,5 +1,8 @@
 #include "engine/core/scene_object.h"
 
+#include <algorithm>
+#include <span>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -59,7 +62,20 @@ void SceneObject::RefreshActive() {
     world_.RefreshLive(c);
     if (!activeInHierarchy_) world_.Routines().StopAll(&c);
   }
-  const std::vector<Transform*> children = transform_.Children();
+  // A snapshot of the children keeps the walk sound; small families (every pooled object)
+  // snapshot on the stack, so activating one does not touch the heap.
+  const std::vector<Transform*>& live = transform_.Children();
+  constexpr std::size_t kOnStack = 16;
+  Transform* onStack[kOnStack];
+  std::vector<Transform*> onHeap;
+  std::span<Transform* const> children;
+  if (live.size() <= kOnStack) {
+    std::copy(live.begin(), live.end(), onStack);
+    children = {onStack, live.size()};
+  } else {
+    onHeap = live;
+    children = onHeap;
+  }
   for (Transform* child : children) {
     if (child->Parent() == &transform_) child->Object().RefreshActive();
   }

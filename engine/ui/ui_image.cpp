@@ -13,21 +13,18 @@ namespace ql {
 void UiImage::DeclareFields(FieldList<UiImage>& f) {
   f.Inherit<UiGraphic>()
       .Add("sprite", &UiImage::sprite)
-      .Add("imageType", &UiImage::type)  // "type" names the component in data
+      // "type" names the component in data files, so the image type goes by another name.
+      .Add("imageType", &UiImage::type)
       .Add("fillMethod", &UiImage::fillMethod)
       .Add("fillOrigin", &UiImage::fillOrigin)
       .Add("fillClockwise", &UiImage::fillClockwise)
       .Add("fillAmount", &UiImage::fillAmount);
 }
 
-void UiImage::SetFillAmount(float amount) {
-  fillAmount = std::clamp(amount, 0.0f, 1.0f);
-}
+void UiImage::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 
 namespace {
-Color Tinted(const Color& a, const Color& b) {
-  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
+Color Tinted(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 void DrawSliced(UiDrawContext& ctx, Vec2 min, Vec2 max, const Sprite& sprite, const Color& color) {
   // Margins in canvas units (one per sprite pixel), shrunk when the rectangle is smaller.
@@ -53,8 +50,7 @@ void DrawSliced(UiDrawContext& ctx, Vec2 min, Vec2 max, const Sprite& sprite, co
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-      ctx.ImageRect(Vec2(xs[i], ys[j]), Vec2(xs[i + 1], ys[j + 1]), Vec2(us[i], vs[j]),
-                    Vec2(us[i + 1], vs[j + 1]), color);
+      ctx.ImageRect(Vec2(xs[i], ys[j]), Vec2(xs[i + 1], ys[j + 1]), Vec2(us[i], vs[j]), Vec2(us[i + 1], vs[j + 1]), color);
     }
   }
 }
@@ -112,10 +108,8 @@ void UiImage::UiDraw(UiDrawContext& ctx) {
   constexpr float kPi = std::numbers::pi_v<float>;
   const Vec2 centre = (min + max) * 0.5f;
   const Vec2 half = glm::max((max - min) * 0.5f, Vec2(1e-6f));
-  float start = fillOrigin == FillOrigin::Top      ? kPi / 2
-                : fillOrigin == FillOrigin::Right  ? 0
-                : fillOrigin == FillOrigin::Bottom ? -kPi / 2
-                                                   : kPi;
+  float start = fillOrigin == FillOrigin::Top ? kPi / 2 : fillOrigin == FillOrigin::Right ? 0
+                : fillOrigin == FillOrigin::Bottom ? -kPi / 2 : kPi;
   const float sweep = amount * 2 * kPi * (fillClockwise ? -1.0f : 1.0f);
   auto borderPoint = [&](float angle) {
     const Vec2 d(std::cos(angle), std::sin(angle));
@@ -125,8 +119,7 @@ void UiImage::UiDraw(UiDrawContext& ctx) {
   };
   std::vector<float> angles{start};
   const float cornerAngle = std::atan2(half.y, half.x);
-  const float corners[4] = {cornerAngle, kPi - cornerAngle, kPi + cornerAngle,
-                            2 * kPi - cornerAngle};
+  const float corners[4] = {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle};
   // Corners crossed by the sweep, in sweep order.
   std::vector<float> crossed;
   for (int turn = -1; turn <= 1; ++turn) {
@@ -136,8 +129,7 @@ void UiImage::UiDraw(UiDrawContext& ctx) {
       if (rel > 0 && rel < 1) crossed.push_back(a);
     }
   }
-  std::sort(crossed.begin(), crossed.end(),
-            [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
+  std::sort(crossed.begin(), crossed.end(), [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
   angles.insert(angles.end(), crossed.begin(), crossed.end());
   angles.push_back(start + sweep);
   std::vector<Vec2> points, uvs;

@@ -33,6 +33,18 @@ enum class BotState : std::int32_t {
   Dead = 12,
 };
 
+// The first recorded cause of a bot's death.
+enum class DeathType : std::int32_t {
+  NONE = 0,
+  LOW_HEALTH = 1,
+  HEAD_SHOT = 2,
+  OFF_PLATFORM = 3,
+  WATER = 4,
+  WALL = 5,
+  EXPLOSION = 6,
+  AERIAL = 7,
+};
+
 template <>
 struct EnumNames<BotType> {
   static constexpr std::pair<BotType, const char*> kEntries[] = {
@@ -60,6 +72,15 @@ struct EnumNames<BotState> {
       {BotState::RebalancingAfterPropDestroyed, "RebalancingAfterPropDestroyed"},
       {BotState::KillWithFinalShot, "KillWithFinalShot"},
       {BotState::Dead, "Dead"}};
+};
+
+template <>
+struct EnumNames<DeathType> {
+  static constexpr std::pair<DeathType, const char*> kEntries[] = {
+      {DeathType::NONE, "NONE"},           {DeathType::LOW_HEALTH, "LOW_HEALTH"},
+      {DeathType::HEAD_SHOT, "HEAD_SHOT"}, {DeathType::OFF_PLATFORM, "OFF_PLATFORM"},
+      {DeathType::WATER, "WATER"},         {DeathType::WALL, "WALL"},
+      {DeathType::EXPLOSION, "EXPLOSION"}, {DeathType::AERIAL, "AERIAL"}};
 };
 
 // States in which the hero may choose the bot as its look-at target.

@@ -3,8 +3,13 @@
 #pragma once
 
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "game/enemies/bot.h"
 #include "game/flow/i_target.h"
+#include "game/hero/arrow.h"
+#include "game/runtime/event_manager.h"
+#include "game/runtime/events.h"
 
 namespace ql {
 
@@ -16,6 +21,18 @@ class Hostage : public Component, public ITarget {
   std::vector<Ref<Bot>> attackingBots;
 
   void RegisterAttackingBot(Bot* bot) { attackingBots.emplace_back(bot); }
+
+  bool IsFreed() const { return isFreed; }
+  // Released by its chain or by its holder's death.
+  void HostageFreed() { isFreed = true; }
+  // An arrow entered one of its "HostagePuppet" colliders: it takes the arrow and the level
+  // is lost.
+  void HostageHitWithArrow(Arrow& arrow, Collider& hitPart) {
+    if (RigidBody* body = arrow.Body()) body->SetKinematic(true);
+    arrow.GetTransform().SetParent(&hitPart.GetTransform());
+    EventManager::TriggerEvent(Events::OnHostageKilled);
+    EventManager::TriggerEvent(Events::OnGameOver, false);
+  }
 
   bool IsTargetable() const override { return isTargetable; }
   Vec3 Position() const override { return Object().GetTransform().Position(); }
@@ -34,6 +51,7 @@ class Hostage : public Component, public ITarget {
 
  private:
   bool targetedOnce_ = false;
+  bool isFreed = false;
 };
 
 }  // namespace ql

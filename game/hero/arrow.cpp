@@ -1,0 +1,330 @@
+#include "game/hero/arrow.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/trail_renderer.h"
+#include "game/enemies/bot.h"
+#include "game/enemies/hostage.h"
+#include "game/enemies/hostage_chain.h"
+#include "game/enemies/ninja_bot_props.h"
+#include "game/flow/game_controller.h"
+#include "game/hero/balancing_prop.h"
+#include "game/hero/crate.h"
+#include "game/hero/destructible.h"
+#include "game/hero/explosive.h"
+#include "game/hero/explosive_details.h"
+#include "game/hero/time_manager.h"
+#include "game/runtime/constants.h"
+#include "game/runtime/event_manager.h"
+#include "game/runtime/events.h"
+
+namespace ql {
+namespace {
+constexpr float kFlightMass = 50;
+constexpr float kDroppedMass = 100;
+constexpr float kAirCheckPeriod = 0.2f;
+// Stuck in a body, the arrow drops once it has touched nothing for this long.
+constexpr float kDropAfter = 1.0f;
+constexpr float kBlastRange = 30;
+constexpr float kSurfaceBlastLift = 3;
+
+void Haptic(HapticKind kind) {
+  if (GameController* controller = GameController::Instance()) controller->PlayHaptic(kind);
+}
+
+void SlowTime(std::function<void()> callback = {}) {
+  if (TimeManager* time = TimeManager::Instance())
+    time->SlowTimeFor(TimeManagerUsecase::KillShot, std::move(callback));
+}
+
+// The first component of type T on the object or, failing that, on its ancestors.
+template <class T>
+T* NearestAncestor(SceneObject& object) {
+  return object.GetInParents<T>();
+}
+}  // namespace
+
+std::string ArrowPoolKey(Arrow::Type type) {
+  return std::string(GameConstants::c_ArrowPoolKey) + EnumName(type);
+}
+
+void Arrow::DeclareFields(FieldList<Arrow>& f) {
+  f.Add("hitParticle", &Arrow::hitParticle)
+      .Add("surfaceHitParticle", &Arrow::surfaceHitParticle)
+      .Add("lastHitParticle", &Arrow::lastHitParticle)
+      .Add("arrowType", &Arrow::arrowType);
+}
+
+RigidBody* Arrow::Body() const {
+  return rigidBody_.Get();
+}
+MeshRenderer* Arrow::Renderer() const {
+  return meshRenderer_.Get();
+}
+Collider* Arrow::ArrowCollider() const {
+  return collider_.Get();
+}
+RigidBody* Arrow::HitPart() const {
+  return hitPartRB.Get();
+}
+Bot* Arrow::HitBot() const {
+  return hitBot.Get();
+}
+
+void Arrow::Awake() {
+  SceneObject& self = Object();
+  rigidBody_ = self.Get<RigidBody>();
+  trail = self.GetInChildren<TrailRenderer>(true);
+  collider_ = self.GetInChildren<Collider>(true);
+  meshRenderer_ = self.GetInChildren<MeshRenderer>(true);
+  m_ParticleSystem = self.GetInChildren<ParticleSystem>(true);
+  const Transform& t = GetTransform();
+  if (t.ChildCount() > 0) ParticleSystemParent = &t.Child(0)->Object();
+  startingPosition = t.LocalPosition();
+  startingRotation = t.LocalRotation();
+  startingScale = t.LocalScale();
+  // Nothing it passes between two steps may be missed.
+  if (RigidBody* body = rigidBody_.Get()) body->SetFastMover(true);
+}
+
+void Arrow::Init() {
+  if (ParticleSystem* effect = m_ParticleSystem.Get()) effect->Play();
+  if (SceneObject* holder = ParticleSystemParent.Get()) holder->SetActive(true);
+  if (TrailRenderer* ribbon = trail.Get()) {
+    ribbon->SetEnabled(true);
+    ribbon->SetEmitting(true);
+    ribbon->Clear();  // a reused arrow must not draw a line back to where it was
+  }
+  IsArrowHooked = false;
+  if (Collider* c = collider_.Get()) c->SetTrigger(true);
+  shouldCheckForDeath = true;
+  reachedDeath = false;
+  StopAirCheck();
+  if (RigidBody* body = rigidBody_.Get()) {
+    body->SetKinematic(false);
+    body->SetMass(kFlightMass);
+    body->SetUseGravity(false);
+    body->SetVelocity(Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
+  }
+  hitPartRB.Reset();
+  hitBot.Reset();
+  Transform& t = GetTransform();
+  t.SetLocalPose(startingPosition, startingRotation);
+  t.SetLocalScale(startingScale);
+}
+
+void Arrow::HandleDestroy() {
+  StopAirCheck();
+  GetTransform().SetParent(nullptr);
+  Object().SetActive(false);
+}
+
+void Arrow::DisableTrailIfAny() {
+  if (TrailRenderer* ribbon = trail.Get()) ribbon->SetEnabled(false);
+  if (ParticleSystem* effect = m_ParticleSystem.Get()) effect->Stop();
+  if (SceneObject* holder = ParticleSystemParent.Get()) holder->SetActive(false);
+}
+
+void Arrow::Update() {
+  if (reachedDeath) return;
+  const RigidBody* body = rigidBody_.Get();
+  if (!body || body->IsKinematic()) return;
+  const Vec3 velocity = body->Velocity();
+  const float speed = glm::length(velocity);
+  if (speed <= 1e-6f) return;
+  Transform& t = GetTransform();
+  const Vec3 forward = velocity / speed;
+  if (glm::dot(forward, t.Forward()) > 0.999999f) return;  // already along it
+  t.SetRotation(LookRotation(forward, std::abs(forward.y) > 0.999f ? kForward : kUp));
+}
+
+void Arrow::OnTriggerEnter(Collider& other) {
+  HandleContact(other);
+}
+
+void Arrow::OnTriggerStay(Collider& /*other*/) {
+  if (!IsArrowHooked || !hitBot) return;
+  lastTriggerHitTime = static_cast<float>(GetWorld().Time().Time());
+}
+
+std::optional<RaycastHit> Arrow::CastForward() const {
+  const Transform& t = GetTransform();
+  return PhysicsWorld::Of(GetWorld()).Raycast(t.Position(), t.Forward());
+}
+
+void Arrow::PlaceEffect(const Ref<SceneObject>& effect, const Vec3& position) const {
+  const SceneObject* original = effect.Get();
+  if (!original) return;
+  GetWorld().Instantiate(*original, position, original->GetTransform().Rotation());
+}
+
+void Arrow::HandleContact(Collider& other) {
+  SceneObject& entered = other.Object();
+  const std::string& tag = entered.Tag();
+
+  if (!IsArrowHooked) {
+    if (tag == "BalancingProp") {
+      if (BalancingProp* prop = entered.Get<BalancingProp>()) prop->HandleHitByArrow(*this);
+    }
+    if (!IsArrowHooked && tag == "Destructible") {
+      if (Destructible* glass = entered.Get<Destructible>()) glass->HandleDestroy();
+      Haptic(HapticKind::MediumImpact);
+    }
+    if (!IsArrowHooked && tag == "Shield") {
+      IsArrowHooked = true;
+      NinjaBotProps* shield = NearestAncestor<NinjaBotProps>(entered);
+      const bool held = shield && shield->HandleSwordHit(GetTransform().Position(), *this);
+      if (held) {
+        DisableTrailIfAny();
+      } else {
+        IsArrowHooked = false;
+      }
+    }
+    if (!IsArrowHooked && tag == "BotVehicle") {
+      IsArrowHooked = true;
+      if (RigidBody* body = rigidBody_.Get()) body->SetKinematic(true);
+      GetTransform().SetParent(&entered.GetTransform());
+      DisableTrailIfAny();
+    }
+    if (!IsArrowHooked && tag == "Puppet") HandlePuppetHit(other);
+  }
+
+  if (tag == "Wall" && hitBot) {
+    PinToWall();
+  } else {
+    if (IsArrowHooked) {
+      if (arrowType == Type::Explosive) SendExplosionEvent(tag);
+      return;
+    }
+    if (tag == "Wall" || tag == "Surface") StickInto(other);
+    if (!IsArrowHooked && tag == "Crate") {
+      if (Crate* crate = entered.Get<Crate>()) crate->HandleDestroy();
+      Haptic(HapticKind::MediumImpact);
+    }
+    if (!IsArrowHooked && tag == "Explosive") {
+      if (Explosive* explosive = entered.Get<Explosive>()) explosive->HandleExplosion();
+      Haptic(HapticKind::HeavyImpact);
+      // Back to the pool once the slowed stretch is over.
+      SlowTime([self = Ref<Arrow>(this)] {
+        if (Arrow* arrow = self.Get()) arrow->HandleDestroy();
+      });
+    }
+    if (!IsArrowHooked && tag == "HostagePuppet") {
+      IsArrowHooked = true;
+      if (Hostage* hostage = NearestAncestor<Hostage>(entered))
+        hostage->HostageHitWithArrow(*this, other);
+    }
+    if (!IsArrowHooked && tag == "HostageChain") {
+      if (HostageChain* chain = entered.Get<HostageChain>()) chain->DestroyChain(*this);
+    }
+  }
+
+  if (!IsArrowHooked) return;
+  if (arrowType == Type::Explosive) SendExplosionEvent(tag);
+}
+
+void Arrow::HandlePuppetHit(Collider& part) {
+  hitPartRB = part.Body();
+  hitBot = NearestAncestor<Bot>(part.Object());
+  Bot* bot = hitBot.Get();
+  RigidBody* partBody = hitPartRB.Get();
+  const bool head =
+      Bot::IsHeadPart(partBody) ||
+      (!partBody && part.Object().Name() == std::string(Bot::BODY_PART_PREFIX) + "Head");
+  bool killing = false;
+  if (const std::optional<RaycastHit> hit = CastForward()) {
+    const bool onPuppet = hit->object && hit->object->HasTag("Puppet");
+    const Vec3 at =
+        onPuppet ? hit->point : (rigidBody_ ? rigidBody_->Position() : GetTransform().Position());
+    if (bot && bot->IsHitAtPartTerminal(partBody)) {
+      if (bot->GetBotState() == BotState::Hit) bot->SetDeathType(DeathType::AERIAL);
+      bot->SetDeathType(DeathType::LOW_HEALTH);
+      PlaceEffect(lastHitParticle, at);
+      Haptic(HapticKind::HeavyImpact);
+      killing = true;
+    } else {
+      PlaceEffect(hitParticle, at);
+      if (head) {
+        if (bot) bot->SetDeathType(DeathType::HEAD_SHOT);
+        Haptic(HapticKind::HeavyImpact);
+      } else {
+        Haptic(HapticKind::LightImpact);
+      }
+    }
+  }
+  if (arrowType != Type::Frost && (head || killing)) SlowTime();
+
+  DisableTrailIfAny();
+  IsArrowHooked = true;
+  if (bot) bot->HandleArrowHit(*this, partBody);
+  EventManager::TriggerEvent(Events::OnArrowHitPuppet, static_cast<Component*>(partBody));
+  OnArrowHitEventAction.Invoke(part.Object());
+
+  lastTriggerHitTime = static_cast<float>(GetWorld().Time().Time());
+  StopAirCheck();
+  // The bot may have sent a frost arrow back to its pool already: nothing to watch then.
+  if (Object().ActiveSelf())
+    airCheck_ = CallEvery(kAirCheckPeriod, kAirCheckPeriod, [this] { CheckIfArrowIsInAir(); });
+}
+
+void Arrow::PinToWall() {
+  Bot* bot = hitBot.Get();
+  bot->HandleArrowWallHit();
+  if (RigidBody* part = hitPartRB.Get()) part->SetKinematic(true);
+  if (Collider* c = collider_.Get()) c->SetTrigger(false);
+  if (RigidBody* body = rigidBody_.Get()) body->SetKinematic(true);
+  Haptic(HapticKind::MediumImpact);
+  shouldCheckForDeath = false;
+  DisableTrailIfAny();
+  bot->SetDeathType(DeathType::WALL);
+}
+
+void Arrow::StickInto(Collider& /*surface*/) {
+  IsArrowHooked = true;
+  if (Collider* c = collider_.Get()) c->SetTrigger(false);
+  if (RigidBody* body = rigidBody_.Get()) body->SetKinematic(true);
+  DisableTrailIfAny();
+  if (const std::optional<RaycastHit> hit = CastForward())
+    PlaceEffect(surfaceHitParticle, hit->point);
+  Haptic(HapticKind::LightImpact);
+}
+
+void Arrow::CheckIfArrowIsInAir() {
+  if (!shouldCheckForDeath) {
+    StopAirCheck();  // pinned to a wall: it stays
+    return;
+  }
+  const float now = static_cast<float>(GetWorld().Time().Time());
+  if (now - lastTriggerHitTime <= kDropAfter) return;
+  reachedDeath = true;
+  GetTransform().SetParent(nullptr);
+  if (Collider* c = collider_.Get()) c->SetTrigger(false);
+  if (RigidBody* body = rigidBody_.Get()) {
+    body->SetKinematic(false);
+    body->SetMass(kDroppedMass);
+    body->SetUseGravity(true);
+  }
+  StopAirCheck();
+}
+
+void Arrow::StopAirCheck() {
+  if (airCheck_ == 0) return;
+  CancelCall(airCheck_);
+  airCheck_ = 0;
+}
+
+void Arrow::SendExplosionEvent(std::string_view tag) {
+  Haptic(HapticKind::LightImpact);
+  const Vec3 position = GetTransform().Position();
+  ExplosiveDetails details{position, kBlastRange, {}};
+  const Vec3 effectAt = tag == "Surface" ? position + Vec3(0, kSurfaceBlastLift, 0) : position;
+  (void)effectAt;
+  EventManager::TriggerEvent(Events::OnExplosiveExploded, details);
+  HandleDestroy();
+}
+
+}  // namespace ql

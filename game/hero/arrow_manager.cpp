@@ -1,0 +1,70 @@
+#include "game/hero/arrow_manager.h"
+
+#include "engine/core/log.h"
+
+namespace ql {
+namespace {
+bool ParseArrowType(std::string_view text, Arrow::Type& out) {
+  for (const auto& [value, name] : EnumNames<Arrow::Type>::kEntries) {
+    if (text == name) {
+      out = value;
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+void ArrowManager::Awake() {
+  currentArrowType = arrowToLoad;
+  arrowTypeToArrowDict.clear();
+  for (const ArrowDetails& details : arrowPairs) {
+    const Arrow* arrowTemplate = details.arrow.Get();
+    if (!arrowTemplate) {
+      Log::Error("ArrowManager on '{}': an arrowPairs entry has no arrow", Object().Name());
+      continue;
+    }
+    arrowTypeToArrowDict[arrowTemplate->ArrowType()] = details;  // a later entry replaces
+    if (SceneObject* bow = details.bowArrowParent.Get()) bow->SetActive(false);
+  }
+  LoadArrow(currentArrowType);
+}
+
+void ArrowManager::OnDestroy() {
+  onArrowSwitched.Clear();
+}
+
+void ArrowManager::LoadArrow(Arrow::Type type) {
+  auto entry = arrowTypeToArrowDict.find(type);
+  if (entry == arrowTypeToArrowDict.end()) {
+    // Callers only load kinds that have an entry; keep the current one rather than none.
+    Log::Error("ArrowManager on '{}': no arrowPairs entry for the arrow type {}", Object().Name(),
+               EnumName(type));
+    return;
+  }
+  if (SceneObject* shown = bowArrowParent.Get()) shown->SetActive(false);
+  const ArrowDetails& details = entry->second;
+  currentArrowType = type;
+  arrow = details.arrow;
+  displayArrow = details.displayArrow;
+  arrowReleaseParticle = details.arrowReleaseParticle;
+  bowArrowParent = details.bowArrowParent;
+  if (SceneObject* bow = bowArrowParent.Get()) bow->SetActive(true);
+  onArrowSwitched.Invoke();
+}
+
+bool ArrowManager::ReceiveCall(std::string_view operation,
+                               const std::vector<std::string>& arguments) {
+  if (operation != "SwitchAndLoadArrow" && operation != "LoadArrow") return false;
+  Arrow::Type type{};
+  if (arguments.size() != 1 || !ParseArrowType(arguments[0], type)) {
+    Log::Error(
+        "ArrowManager on '{}': {} needs one arrow type name (Default, Frost, Explosive or Combo1)",
+        Object().Name(), operation);
+    return true;
+  }
+  SwitchAndLoadArrow(type);
+  return true;
+}
+
+}  // namespace ql
