@@ -2,6 +2,7 @@
 
 #include "game/flow/game_controller.h"
 #include "game/hero/door.h"
+#include "game/progression/particle_manager.h"
 
 namespace ql {
 
@@ -50,13 +51,8 @@ void FinishLine::OnTargeted() {
 
 void FinishLine::OnGameCompleted(bool _IsSuccess) {
   if (_IsSuccess) {
-    // Stand-in until the scene's particle manager serves ConfettiExplosion.
-    SceneObject& burst = GetWorld().CreateObject("ConfettiExplosion");
-    burst.GetTransform().SetPosition(finishLinePosition);
-    ParticleSystem& confetti = burst.AddComponent<ParticleSystem>();
-    confetti.ApplyPreset(ParticlePreset::Confetti);
-    confetti.Settings().finishAction = FinishAction::Destroy;
-    confetti.Play();
+    if (ParticleManager* particles = ParticleManager::Instance())
+      particles->PlayParticle(Particles::ConfettiExplosion, finishLinePosition);
   }
   Unsubscribe();
 }

@@ -23,6 +23,7 @@
 #include "game/flow/ui_check_point_controller.h"
 #include "game/hero/camp_fire.h"
 #include "game/hero/door.h"
+#include "game/progression/particle_manager.h"
 #include "game/register_game_types.h"
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/kestrel_sdk.h"
@@ -77,6 +78,7 @@ struct FlowScene : ::testing::Test {
   Ref<UiButton> continueButton;
   Ref<CameraSettingsProbe> probe;
   Ref<FinishLine> finish;
+  Ref<SceneObject> confettiTemplate;
   Ref<ParticleSystem> portal;
 
   void Open(const std::string& cohort = "", bool ads = true) {
@@ -97,6 +99,9 @@ struct FlowScene : ::testing::Test {
     world->SetSceneBuilder([this](World& w, int index) {
       if (index == 1) BuildGameScene(w);
     });
+    SceneObject& confetti = world->CreateTemplateObject("ConfettiExplosion");
+    confetti.AddComponent<ParticleSystem>().ApplyPreset(ParticlePreset::Confetti);
+    confettiTemplate = &confetti;
     controller = GameController::Instance();
     controller->levelObjectsV2 = std::make_shared<LevelObjectV2List>();
     controller->levelObjectsV2->levelObjects = {Level({Variant(1000)}), Level({Variant(1000)}),
@@ -108,6 +113,10 @@ struct FlowScene : ::testing::Test {
     SceneObject& bus = w.CreateObject("Bus");
     bus.AddComponent<EventManager>();
     bus.AddComponent<EventDelegateManager>();
+    SceneObject& effects = w.CreateObject("ParticleManager");
+    effects.SetActive(false);
+    effects.AddComponent<ParticleManager>().m_ConfettiExplosion = confettiTemplate.Get();
+    effects.SetActive(true);
 
     SceneObject& ui = w.CreateObject("CheckpointUI");
     SceneObject& titleObject = w.CreateObject("Title", &ui);
