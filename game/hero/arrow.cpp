@@ -1,5 +1,7 @@
 #include "game/hero/arrow.h"
 
+#include <array>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -20,6 +22,7 @@
 #include "game/runtime/constants.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
+#include "game/tech/pool_manager.h"
 
 namespace ql {
 namespace {
@@ -30,6 +33,9 @@ constexpr float kAirCheckPeriod = 0.2f;
 constexpr float kDropAfter = 1.0f;
 constexpr float kBlastRange = 30;
 constexpr float kSurfaceBlastLift = 3;
+// How far a body hit drives the arrow on from where its tip met the part: through a torso,
+// so that a body flung back against a wall meets it with the tip and is pinned there.
+constexpr float kBodyPenetration = 3.5f;
 
 void Haptic(HapticKind kind) {
   if (GameController* controller = GameController::Instance()) controller->PlayHaptic(kind);
@@ -47,8 +53,16 @@ T* NearestAncestor(SceneObject& object) {
 }
 }  // namespace
 
-std::string ArrowPoolKey(Arrow::Type type) {
-  return std::string(GameConstants::c_ArrowPoolKey) + EnumName(type);
+const std::string& ArrowPoolKey(Arrow::Type type) {
+  // Built once: handing an arrow back must not make a string per shot.
+  static const std::array<std::string, 4> keys = [] {
+    std::array<std::string, 4> out;
+    for (const auto& [value, name] : EnumNames<Arrow::Type>::kEntries)
+      out[static_cast<std::size_t>(value)] = std::string(GameConstants::c_ArrowPoolKey) + name;
+    return out;
+  }();
+  const auto index = static_cast<std::size_t>(type);
+  return keys[index < keys.size() ? index : 0];
 }
 
 void Arrow::DeclareFields(FieldList<Arrow>& f) {
@@ -119,8 +133,11 @@ void Arrow::Init() {
 
 void Arrow::HandleDestroy() {
   StopAirCheck();
-  GetTransform().SetParent(nullptr);
-  Object().SetActive(false);
+  if (KestrelPackages::Tech::PoolManager* pools = KestrelPackages::Tech::PoolManager::Instance()) {
+    pools->FreeInstance(ArrowPoolKey(arrowType), &Object());
+  } else {
+    Object().SetActive(false);  // no pools in this scene: at least stop it
+  }
 }
 
 void Arrow::DisableTrailIfAny() {
@@ -130,6 +147,15 @@ void Arrow::DisableTrailIfAny() {
 }
 
 void Arrow::Update() {
+  AlignWithVelocity();
+}
+
+// Before each step too, so the swept shape of a fresh shot already lies along its flight.
+void Arrow::FixedUpdate() {
+  AlignWithVelocity();
+}
+
+void Arrow::AlignWithVelocity() {
   if (reachedDeath) return;
   const RigidBody* body = rigidBody_.Get();
   if (!body || body->IsKinematic()) return;
@@ -260,6 +286,7 @@ void Arrow::HandlePuppetHit(Collider& part) {
 
   DisableTrailIfAny();
   IsArrowHooked = true;
+  GetTransform().Translate(GetTransform().Forward() * kBodyPenetration);
   if (bot) bot->HandleArrowHit(*this, partBody);
   EventManager::TriggerEvent(Events::OnArrowHitPuppet, static_cast<Component*>(partBody));
   OnArrowHitEventAction.Invoke(part.Object());

@@ -1,6 +1,7 @@
 #include "game/hero/arrow_manager.h"
 
 #include "engine/core/log.h"
+#include "game/tech/pool_manager.h"
 
 namespace ql {
 namespace {
@@ -50,7 +51,22 @@ void ArrowManager::LoadArrow(Arrow::Type type) {
   arrowReleaseParticle = details.arrowReleaseParticle;
   bowArrowParent = details.bowArrowParent;
   if (SceneObject* bow = bowArrowParent.Get()) bow->SetActive(true);
+  CreatePoolFor(type, details);
   onArrowSwitched.Invoke();
+}
+
+void ArrowManager::CreatePoolFor(Arrow::Type type, const ArrowDetails& details) {
+  auto* pools = KestrelPackages::Tech::PoolManager::Instance();
+  if (!pools) {
+    Log::Error("ArrowManager on '{}': the scene has no PoolManager, no {} arrows can be fired",
+               Object().Name(), EnumName(type));
+    return;
+  }
+  const std::string& key = ArrowPoolKey(type);
+  if (pools->PoolExists(key)) return;  // made on the first load of this type, kept for the scene
+  // A combo shot takes three arrows.
+  const int count = type == Arrow::Type::Combo1 ? kComboPoolSize : kPoolSize;
+  pools->CreatePool(key, &details.arrow->Object(), count, true);
 }
 
 bool ArrowManager::ReceiveCall(std::string_view operation,
