@@ -26,6 +26,12 @@
 #include "game/hero/explosive.h"
 #include "game/hero/hero.h"
 #include "game/hero/time_manager.h"
+#include "game/progression/haptik_controller.h"
+#include "game/progression/particle_effect_manager.h"
+#include "game/progression/particle_manager.h"
+#include "game/progression/settings_handler.h"
+#include "game/progression/sound_manager.h"
+#include "game/progression/volume_controller.h"
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/session.h"
@@ -72,6 +78,12 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<FirstTouchStart>("FirstTouchStart");
   TypeRegistry::RegisterComponent<LevelProgressBar>("LevelProgressBar");
   TypeRegistry::RegisterComponent<PathDebugger>("PathDebugger");
+  TypeRegistry::RegisterComponent<SoundManager>("SoundManager");
+  TypeRegistry::RegisterComponent<ParticleManager>("ParticleManager");
+  TypeRegistry::RegisterComponent<ParticleEffectManager>("ParticleEffectManager");
+  TypeRegistry::RegisterComponent<SettingsHandler>("SettingsHandler");
+  TypeRegistry::RegisterComponent<VolumeController>("VolumeController");
+  TypeRegistry::RegisterComponent<HaptikController>("HaptikController");
   TypeRegistry::RegisterComponent<KestrelPackages::Tech::PoolManager>("PoolManager");
   TypeRegistry::RegisterAsset<BotRepo>("BotRepo");
   TypeRegistry::RegisterAsset<SectionVariant>("SectionVariant");

@@ -69,4 +69,31 @@ Json FieldCodec<std::vector<SoundRecipe>>::Write(const std::vector<SoundRecipe>&
   return a;
 }
 
+void FieldCodec<std::shared_ptr<SoundClip>>::Read(const Json& j, std::shared_ptr<SoundClip>& v,
+                                                  FieldReader& r) {
+  v.reset();
+  if (j.is_null()) return;
+  if (!j.is_string())
+    return r.Error(std::string("expected the path of a sound file, found ") + JsonTypeName(j));
+  const std::string& text = j.get_ref<const std::string&>();
+  const std::string::size_type hash = text.find('#');
+  if (hash == std::string::npos) {
+    const AssetType* type = FindAssetTypeFor(typeid(SoundClip));
+    if (!type) return r.Error("no data asset type is registered for sound clips");
+    v = std::static_pointer_cast<SoundClip>(r.LoadAsset(text, *type));
+    return;
+  }
+  const std::string file = text.substr(0, hash), name = text.substr(hash + 1);
+  const AssetType* type = FindAssetTypeFor(typeid(SoundBank));
+  if (!type) return r.Error("no data asset type is registered for sound banks");
+  const auto bank = std::static_pointer_cast<SoundBank>(r.LoadAsset(file, *type));
+  if (!bank) return;  // the loader has reported why
+  v = bank->Clip(name);
+  if (!v) r.Error("the sound bank " + file + " has no sound named \"" + name + "\"");
+}
+
+Json FieldCodec<std::shared_ptr<SoundClip>>::Write(const std::shared_ptr<SoundClip>& v) {
+  return v ? Json("<asset>") : Json(nullptr);
+}
+
 }  // namespace ql

@@ -1,6 +1,8 @@
 // Sound clips: the PCM of a sound recipe, synthesised once and then shared by every source
 // that plays it. Data files hold either one clip ({"asset": "SoundClip", "name", "layers",
-// ...}) or a bank of named recipes ({"asset": "SoundBank", "sounds": [...]}).
+// ...}) or a bank of named recipes ({"asset": "SoundBank", "sounds": [...]}). A clip field
+// names either file: "audio/twang.json", or one sound of a bank, "audio/sounds.json#Glass"
+// (every field naming the same sound shares one clip, made once).
 //
 // Guarantees: a clip's samples never change once made (the mixer reads them on the audio
 // thread without a copy); the recipe is read once, on first use, so edit a recipe before
@@ -54,6 +56,13 @@ template <>
 struct FieldCodec<std::vector<SoundRecipe>> {
   static void Read(const Json& j, std::vector<SoundRecipe>& v, FieldReader& r);
   static Json Write(const std::vector<SoundRecipe>& v);
+};
+
+// A clip field: the path of a clip file, or a bank's path, "#" and the name of one of its sounds.
+template <>
+struct FieldCodec<std::shared_ptr<SoundClip>> {
+  static void Read(const Json& j, std::shared_ptr<SoundClip>& v, FieldReader& r);
+  static Json Write(const std::shared_ptr<SoundClip>& v);
 };
 
 }  // namespace ql

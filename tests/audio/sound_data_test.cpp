@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/assets/asset_library.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_types.h"
 #include "engine/audio/default_sounds.h"
 
@@ -85,6 +86,60 @@ TEST_F(SoundData, AClipFileIsARecipeThatPlaysAsReadAndFillsDefaults) {
   EXPECT_EQ(clip->Samples().size(),
             static_cast<std::size_t>(std::lround(clip->Length() * kAudioSampleRate)));
 }
+
+TEST_F(SoundData, AClipFieldNamesOneSoundOfABankAndEveryFieldNamingItSharesOneClip) {
+  Write(
+      "bank.json",
+      R"({"asset": "SoundBank", "sounds": [{"name": "A", "layers": [{}]}, {"name": "B", "layers": [{}]}]})");
+  for (const char* file : {"one.json", "two.json"}) {
+    Write(
+        file,
+        R"({"template": {"name": "S", "components": [{"type": "AudioSource", "clip": "bank.json#B"}]}})");
+  }
+  AssetLibrary library(world, root);
+  SceneObject* one = library.Template("one.json");
+  SceneObject* two = library.Template("two.json");
+  for (const DataProblem& p : library.Problems()) ADD_FAILURE() << p.ToString();
+  ASSERT_TRUE(one && two);
+  const auto& clip = one->Get<AudioSource>()->clip;
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->name, "B");
+  EXPECT_EQ(clip, two->Get<AudioSource>()->clip);
+  EXPECT_EQ(clip, library.Asset<SoundBank>("bank.json")->Clip("B"));
+}
+
+struct BadClipField {
+  const char* name;
+  const char* clip;
+  const char* message;
+};
+
+class BadClipReference : public SoundData, public ::testing::WithParamInterface<BadClipField> {};
+
+TEST_P(BadClipReference, IsReportedWithItsReason) {
+  Write("bank.json", R"({"asset": "SoundBank", "sounds": [{"name": "A", "layers": [{}]}]})");
+  Write(
+      "source.json",
+      std::string(R"({"template": {"name": "S", "components": [{"type": "AudioSource", "clip": )") +
+          GetParam().clip + "}]}}");
+  AssetLibrary library(world, root);
+  library.Template("source.json");
+  ASSERT_FALSE(library.Problems().empty());
+  bool named = false;
+  for (const DataProblem& p : library.Problems())
+    named |= p.message.find(GetParam().message) != std::string::npos;
+  EXPECT_TRUE(named) << library.Problems().front().ToString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BadClipReference,
+    ::testing::Values(BadClipField{"UnknownSound", R"("bank.json#C")", "has no sound named \"C\""},
+                      BadClipField{"MissingBank", R"("nowhere.json#A")", "nowhere.json"},
+                      BadClipField{"NotABank", R"("source.json#A")", "SoundBank"},
+                      BadClipField{"NotText", "12", "expected the path of a sound file"}),
+    [](const ::testing::TestParamInfo<BadClipField>& info) {
+      return std::string(info.param.name);
+    });
 
 struct BadBank {
   const char* name;
