@@ -20,11 +20,13 @@
 #include "game/flow/water.h"
 #include "game/hero/arrow.h"
 #include "game/hero/arrow_manager.h"
+#include "game/hero/arrow_type_config.h"
 #include "game/hero/balancing_prop.h"
 #include "game/hero/crate.h"
 #include "game/hero/destructible.h"
 #include "game/hero/explosive.h"
 #include "game/hero/hero.h"
+#include "game/hero/new_arrow_ui_handler.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/haptik_controller.h"
 #include "game/progression/particle_effect_manager.h"
@@ -55,6 +57,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Arrow>("Arrow");
   TypeRegistry::RegisterComponent<ArrowManager>("ArrowManager");
   TypeRegistry::RegisterComponent<TimeManager>("TimeManager");
+  TypeRegistry::RegisterComponent<NewArrowUIHandler>("NewArrowUIHandler");
+  TypeRegistry::RegisterComponent<ArrowTypeConfig>("ArrowTypeConfig");
   TypeRegistry::RegisterComponent<Crate>("Crate");
   TypeRegistry::RegisterComponent<Destructible>("Destructible");
   TypeRegistry::RegisterComponent<Explosive>("Explosive");

@@ -19,6 +19,8 @@
 #include "game/hero/explosive.h"
 #include "game/hero/explosive_details.h"
 #include "game/hero/time_manager.h"
+#include "game/progression/particle_manager.h"
+#include "game/progression/sound_manager.h"
 #include "game/runtime/constants.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
@@ -39,6 +41,10 @@ constexpr float kBodyPenetration = 3.5f;
 
 void Haptic(HapticKind kind) {
   if (GameController* controller = GameController::Instance()) controller->PlayHaptic(kind);
+}
+
+void Sound(Audios sound) {
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayAudio(sound);
 }
 
 void SlowTime(std::function<void()> callback = {}) {
@@ -209,12 +215,14 @@ void Arrow::HandleContact(Collider& other) {
       } else {
         IsArrowHooked = false;
       }
+      Sound(Audios::ArrowWallHit);
     }
     if (!IsArrowHooked && tag == "BotVehicle") {
       IsArrowHooked = true;
       if (RigidBody* body = rigidBody_.Get()) body->SetKinematic(true);
       GetTransform().SetParent(&entered.GetTransform());
       DisableTrailIfAny();
+      Sound(Audios::ArrowWallHit);
     }
     if (!IsArrowHooked && tag == "Puppet") HandlePuppetHit(other);
   }
@@ -226,7 +234,7 @@ void Arrow::HandleContact(Collider& other) {
       if (arrowType == Type::Explosive) SendExplosionEvent(tag);
       return;
     }
-    if (tag == "Wall" || tag == "Surface") StickInto(other);
+    if (tag == "Wall" || tag == "Surface") StickInto();
     if (!IsArrowHooked && tag == "Crate") {
       if (Crate* crate = entered.Get<Crate>()) crate->HandleDestroy();
       Haptic(HapticKind::MediumImpact);
@@ -238,6 +246,7 @@ void Arrow::HandleContact(Collider& other) {
       SlowTime([self = Ref<Arrow>(this)] {
         if (Arrow* arrow = self.Get()) arrow->HandleDestroy();
       });
+      Sound(Audios::Explosion);
     }
     if (!IsArrowHooked && tag == "HostagePuppet") {
       IsArrowHooked = true;
@@ -281,6 +290,7 @@ void Arrow::HandlePuppetHit(Collider& part) {
         Haptic(HapticKind::LightImpact);
       }
     }
+    Sound(Audios::ArrowHit);
   }
   if (arrowType != Type::Frost && (head || killing)) SlowTime();
 
@@ -310,13 +320,14 @@ void Arrow::PinToWall() {
   bot->SetDeathType(DeathType::WALL);
 }
 
-void Arrow::StickInto(Collider& /*surface*/) {
+void Arrow::StickInto() {
   IsArrowHooked = true;
   if (Collider* c = collider_.Get()) c->SetTrigger(false);
   if (RigidBody* body = rigidBody_.Get()) body->SetKinematic(true);
   DisableTrailIfAny();
   if (const std::optional<RaycastHit> hit = CastForward())
     PlaceEffect(surfaceHitParticle, hit->point);
+  Sound(Audios::ArrowWallHit);
   Haptic(HapticKind::LightImpact);
 }
 
@@ -345,11 +356,14 @@ void Arrow::StopAirCheck() {
 }
 
 void Arrow::SendExplosionEvent(std::string_view tag) {
+  Sound(Audios::Explosion);
   Haptic(HapticKind::LightImpact);
   const Vec3 position = GetTransform().Position();
   ExplosiveDetails details{position, kBlastRange, {}};
-  const Vec3 effectAt = tag == "Surface" ? position + Vec3(0, kSurfaceBlastLift, 0) : position;
-  (void)effectAt;
+  if (ParticleManager* effects = ParticleManager::Instance()) {
+    const Vec3 lift = tag == "Surface" ? Vec3(0, kSurfaceBlastLift, 0) : Vec3(0);
+    effects->PlayParticle(Particles::ExplosiveArrowHit, position + lift);
+  }
   EventManager::TriggerEvent(Events::OnExplosiveExploded, details);
   HandleDestroy();
 }

@@ -77,7 +77,7 @@ class Arrow : public Component {
   void HandleContact(Collider& other);
   void HandlePuppetHit(Collider& part);
   void PinToWall();
-  void StickInto(Collider& surface);
+  void StickInto();
   void CheckIfArrowIsInAir();
   void StopAirCheck();
   // The first hit of a ray along the arrow's forward axis (default layers), if any.

@@ -1,10 +1,15 @@
 #include "game/hero/arrow_manager.h"
 
 #include "engine/core/log.h"
+#include "game/progression/particle_manager.h"
 #include "game/tech/pool_manager.h"
 
 namespace ql {
 namespace {
+// The change effect shows a little above and in front of the bow, as the new bow appears.
+constexpr Vec3 kChangeEffectOffset{0, 1, 2.5f};
+constexpr float kChangeEffectDelay = 0.3f;
+
 bool ParseArrowType(std::string_view text, Arrow::Type& out) {
   for (const auto& [value, name] : EnumNames<Arrow::Type>::kEntries) {
     if (text == name) {
@@ -43,7 +48,13 @@ void ArrowManager::LoadArrow(Arrow::Type type) {
                EnumName(type));
     return;
   }
-  if (SceneObject* shown = bowArrowParent.Get()) shown->SetActive(false);
+  if (SceneObject* shown = bowArrowParent.Get()) {
+    if (ParticleManager* effects = ParticleManager::Instance())
+      effects->PlayParticleAfter(Particles::BowAndArrowChanged,
+                                 shown->GetTransform().Position() + kChangeEffectOffset,
+                                 kChangeEffectDelay);
+    shown->SetActive(false);
+  }
   const ArrowDetails& details = entry->second;
   currentArrowType = type;
   arrow = details.arrow;

@@ -44,6 +44,7 @@ TEST_F(ArrowFlight, ABodyHitSticksInThePartAndMovesWithIt) {
   EXPECT_EQ(Count(Events::OnArrowHitPuppet), 1);
   EXPECT_EQ(HapticCount(HapticKind::LightImpact), 1);
   EXPECT_EQ(CopiesNamed(*world, "HitParticle"), 1);
+  EXPECT_EQ(sounds, std::vector<std::string>{"ArrowHit"});
   EXPECT_EQ(bot.bot->GetDeathType(), DeathType::NONE);
   EXPECT_FLOAT_EQ(TimeScale(), 1);  // a body hit that does not kill is not slowed
 
@@ -131,12 +132,14 @@ TEST_F(ArrowFlight, AHeadHitSlowsTimeEvenWhenTheForwardRayMissesButTheHeadShotNe
   EXPECT_EQ(aimed.bot->GetDeathType(), DeathType::HEAD_SHOT);
   EXPECT_EQ(HapticCount(HapticKind::HeavyImpact), 1);
   EXPECT_EQ(CopiesNamed(*world, "HitParticle"), 1);
+  EXPECT_EQ(sounds, std::vector<std::string>{"ArrowHit"});
   EXPECT_FLOAT_EQ(TimeScale(), 0.4f);
   GameSeconds(0.5f);
   ASSERT_FLOAT_EQ(TimeScale(), 1);
 
   // Grazing the head with the side of the shaft: the arrow's own line passes beside it.
   haptics.clear();
+  sounds.clear();
   BotParts grazed = MakeBot({100, 0, 0});
   Arrow& arrow = Fire(Arrow::Type::Default, {101.3f, 16.2f, -80}, {101.3f, 16.2f, 0});
   Steps(20);
@@ -145,7 +148,8 @@ TEST_F(ArrowFlight, AHeadHitSlowsTimeEvenWhenTheForwardRayMissesButTheHeadShotNe
   EXPECT_EQ(grazed.bot->GetDeathType(), DeathType::NONE);
   EXPECT_EQ(HapticCount(HapticKind::HeavyImpact), 0);
   EXPECT_EQ(CopiesNamed(*world, "HitParticle"), 1);  // only the first hit's
-  EXPECT_EQ(grazed.bot->ArrowHitInHeadCount(), 1);   // the bot still takes the hit
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_EQ(grazed.bot->ArrowHitInHeadCount(), 1);  // the bot still takes the hit
 }
 
 TEST_F(ArrowFlight, AFrostArrowNeverSlowsTimeAndGoesBackToItsPool) {
@@ -197,8 +201,12 @@ TEST_F(ArrowFlight, AnExplosiveArrowHittingABotBlastsAtOnceWhereItIs) {
   EXPECT_EQ(bot.bot->ArrowHitCount(), 1);
   ASSERT_EQ(blasts.size(), 1u);
   EXPECT_FLOAT_EQ(blasts[0].impactRange, 30);
-  EXPECT_TRUE(!blasts[0].fromProp);
-  EXPECT_NEAR(blasts[0].position.z, -2, 3);  // at the arrow, against the body
+  EXPECT_FALSE(blasts[0].fromProp);
+  EXPECT_NEAR(blasts[0].position.z, 0, 3);  // at the arrow, in the body
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(effects[0].name, "ExplosiveArrowHit");
+  EXPECT_NEAR(glm::distance(effects[0].position, blasts[0].position), 0, 1e-3f);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"ArrowHit", "Explosion"}));
   EXPECT_TRUE(InPool(arrow));
 }
 
@@ -213,6 +221,8 @@ TEST_F(ArrowFlight, AnExplosiveArrowSetsOffAnExplosivePropFliesOnAndReturnsWhenS
   EXPECT_TRUE(blasts[0].fromProp);
   EXPECT_FALSE(arrow.IsArrowHooked);
   EXPECT_EQ(HapticCount(HapticKind::HeavyImpact), 1);
+  EXPECT_EQ(sounds, std::vector<std::string>{"Explosion"});
+  EXPECT_TRUE(effects.empty());
   EXPECT_FLOAT_EQ(TimeScale(), 0.4f);
   Steps(3);
   EXPECT_GT(arrow.GetTransform().Position().z, 3);  // flew on through
@@ -238,9 +248,12 @@ TEST_F(ArrowFlight, AShieldThatLetsTheArrowGoLetsItFlyOnToTheBotBehind) {
       Steps(20);
       ASSERT_EQ(props.ArrowInShield(), 1);
     }
+    sounds.clear();
     Arrow& arrow = Fire(type, {0, 12.5f, -80}, {0, 12.5f, 0});
     Steps(20);
     EXPECT_EQ(bot.bot->ArrowHitCount(), 1);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), "ArrowWallHit");  // the shield rings either way
     if (type == Arrow::Type::Explosive) {
       EXPECT_EQ(blasts.size(), 1u);
       EXPECT_TRUE(InPool(arrow));
@@ -261,6 +274,7 @@ TEST_F(ArrowFlight, AWallWithoutABodyHitJustHoldsTheArrowAndAnExplosiveOneBlasts
   EXPECT_FALSE(arrow.ArrowCollider()->IsTrigger());
   EXPECT_EQ(HapticCount(HapticKind::LightImpact), 1);
   EXPECT_EQ(CopiesNamed(*world, "SurfaceHitParticle"), 1);
+  EXPECT_EQ(sounds, std::vector<std::string>{"ArrowWallHit"});
   EXPECT_FLOAT_EQ(TimeScale(), 1);
   GameSeconds(2);
   EXPECT_FALSE(arrow.reachedDeath);
@@ -270,7 +284,10 @@ TEST_F(ArrowFlight, AWallWithoutABodyHitJustHoldsTheArrowAndAnExplosiveOneBlasts
   Arrow& explosive = Fire(Arrow::Type::Explosive, {50, 30, -10}, {50, 0, 0});
   Steps(20);
   ASSERT_EQ(blasts.size(), 1u);
-  EXPECT_TRUE(!blasts[0].fromProp);
+  EXPECT_FALSE(blasts[0].fromProp);
+  // The blast's effect shows above a surface it struck, the blast itself at the arrow.
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_NEAR(effects[0].position.y - blasts[0].position.y, 3, 1e-3f);
   EXPECT_TRUE(InPool(explosive));
 }
 

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_service.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/default_sounds.h"
+#include "engine/core/trace.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
@@ -26,6 +30,8 @@
 #include "game/hero/arrow.h"
 #include "game/hero/explosive_details.h"
 #include "game/hero/time_manager.h"
+#include "game/progression/particle_manager.h"
+#include "game/progression/sound_manager.h"
 #include "game/register_game_types.h"
 #include "game/runtime/constants.h"
 #include "game/runtime/event_delegate_manager.h"
@@ -59,7 +65,12 @@ struct ArrowWorld : ::testing::Test {
     bool fromProp = false;  // the details named the explosive that went off
   };
   std::vector<Blast> blasts;
-  int effectsPlaced = 0;
+  std::vector<std::string> sounds;  // clip names, in play order
+  struct Effect {
+    std::string name;
+    Vec3 position{0};
+  };
+  std::vector<Effect> effects;  // spawned by the particle manager
 
   void SetUp() override {
     RegisterGameTypes();
@@ -70,6 +81,15 @@ struct ArrowWorld : ::testing::Test {
     world->Time().SetFixedDeltaTime(kStep);
     world->AddService(std::make_unique<PreferencesService>(dir));
     PhysicsWorld::Of(*world);
+    world->AddService(AudioService::CreateSilent());
+    Trace::SetSink([this](std::string_view kind, const nlohmann::json& data) {
+      if (kind == "sound") sounds.push_back(data["clip"].get<std::string>());
+      if (kind == "effect") {
+        const auto& p = data["position"];
+        effects.push_back({data["effect"].get<std::string>(),
+                           {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()}});
+      }
+    });
     Haptics& device =
         world->AddService(std::make_unique<Haptics>(std::make_unique<AcceptingDevice>()));
     device.requested.Add([this](HapticKind kind, bool) { haptics.push_back(kind); });
@@ -79,6 +99,18 @@ struct ArrowWorld : ::testing::Test {
     bus.AddComponent<EventDelegateManager>();
     pools = &world->CreateObject("PoolManager").AddComponent<PoolManager>();
     slowMotion = &world->CreateObject("TimeManager").AddComponent<TimeManager>();
+    SceneObject& presentation = world->CreateObject("Presentation");
+    presentation.SetActive(false);  // fields first, then creation
+    presentation.AddComponent<AudioSource>();
+    SoundManager& soundManager = presentation.AddComponent<SoundManager>();
+    const SoundBank bank = DefaultSoundBank();
+    soundManager.m_ArrowHit = bank.Clip("ArrowHit");
+    soundManager.m_ArrowWallHit = bank.Clip("ArrowWallHit");
+    soundManager.m_Explosion = bank.Clip("Explosion");
+    ParticleManager& effectManager = presentation.AddComponent<ParticleManager>();
+    effectManager.m_ExplosiveArrowHit = &EffectTemplate("ExplosiveArrowHit");
+    effectManager.m_BowAndArrowChanged = &EffectTemplate("BowAndArrowChanged");
+    presentation.SetActive(true);
     for (const char* name :
          {Events::OnArrowHitPuppet, Events::OnExplosiveExploded, Events::OnCrateDestroyed,
           Events::OnDestructibleDestroyed, Events::OnHostageKilled, Events::OnGameOver}) {
@@ -92,6 +124,7 @@ struct ArrowWorld : ::testing::Test {
   }
   void TearDown() override {
     world.reset();
+    Trace::SetSink(nullptr);
     KestrelSdk::SetServices(nullptr);
     std::filesystem::remove_all(dir);
   }
