@@ -1,24 +1,106 @@
-// The built-in player for automated runs: taps the screen's centre a second after the game
-// scene loads, which starts the run. Aiming at bots builds on this.
+// The built-in player for automated runs (--autoplay). It plays as a person would: it looks
+// at the screen (the main camera and the targets on it) and touches it, through the same
+// finger notifications a touch screen sends; it never calls into the game. It taps to start,
+// and whenever the bow is ready it aims at the head or body of the target the hero faces, or
+// at the chain of a tied hostage, never at a hostage's body. Skill (0..1) sets how long it
+// takes to react and how far its taps stray; the seed fixes every random choice, so a
+// headless run with the same options repeats exactly.
+//
+// Each finished level is reported once (level number, result, game time, shots, hits, kills
+// by death type); with a trace open every shot is recorded (screen point, world point aimed
+// at, what lies under the finger).
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_service.h"
 
 namespace ql {
 
+class Bow;
+class GameController;
+class SceneObject;
+
+struct AutoPlayerSettings {
+  float skill = 1;  // 0 = slow and sloppy, 1 = quick and exact
+  std::uint64_t seed = 1;
+};
+
+struct AutoPlayLevelReport {
+  int level = 0;
+  bool won = false;
+  double gameTime = 0;  // seconds of game time from the scene load to the end
+  int shots = 0;
+  int hits = 0;
+  std::map<std::string, int> killsByDeathType;
+};
+
+// "level 3: won in 41.20 s, 9 shots, 7 hits, kills HEAD_SHOT 4 LOW_HEALTH 1"
+std::string FormatLevelReport(const AutoPlayLevelReport& report);
+
 class AutoPlayer : public WorldService {
  public:
-  explicit AutoPlayer(World& world);
+  AutoPlayer(World& world, InputService& input, AutoPlayerSettings settings = {});
   ~AutoPlayer() override;
+  AutoPlayer(const AutoPlayer&) = delete;
+  AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+  // Called once for every level that ends.
+  std::function<void(const AutoPlayLevelReport&)> onLevelEnded;
+  int LevelsEnded() const { return levelsEnded_; }
+
   void OnFrameBegin(World& world) override;
 
  private:
+  struct Aim {
+    Vec2 screen{0};
+    Vec3 world{0};
+    std::string part;           // "head", "body" or "chain"
+    std::string target;         // the target's object name
+    std::string under;          // what lies under the finger
+    const void* key = nullptr;  // the object aimed at, to notice a new target
+  };
+
   void OnSceneLoaded(int index);
+  void OnGameCompleted(bool success);
+  void TapToStart();
+  void PlayFrame(Bow& bow);
+  // The aim for the target the hero faces (or the nearest bot on screen), if any is safe.
+  bool ChooseAim(const Bow& bow, Aim& aim);
+  bool AimAtBot(const Bow& bow, const SceneObject& bot, Aim& aim);
+  bool AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim);
+  // Projects a world point to a (skill-scattered) screen point and checks that the shot it
+  // makes would not meet a hostage's body.
+  bool Sight(const Bow& bow, const Vec3& point, Aim& aim);
+  void Tap(Vec2 point);
+  float ReactionTime();
+
   World& world_;
+  InputService& input_;
+  AutoPlayerSettings settings_;
+  Random random_;
   CallbackKey sceneKey_;
-  double sceneStart_ = -1;
-  int phase_ = 0;  // 0 waiting, 1 down sent, 2 done for this scene
+  Ref<GameController> controller_;
+  CallbackKey completedKey_;
+  std::int64_t nextContact_ = 9000;
+
+  // Per game scene
+  bool inGame_ = false;
+  bool started_ = false;
+  bool ended_ = false;
+  bool hooked_ = false;
+  double sceneStart_ = 0;      // unscaled
+  double sceneGameStart_ = 0;  // game time
+  double nextActionAt_ = 0;    // unscaled time before which it does nothing
+  Ref<Bow> bow_;
+  const void* lastTarget_ = nullptr;
+  AutoPlayLevelReport report_;
+  int levelsEnded_ = 0;
 };
 
 }  // namespace ql

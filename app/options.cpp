@@ -28,6 +28,11 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
                  "Play this level number (stored as the player's current level)")
       ->check(CLI::Range(1, 1000000));
   app.add_flag("--autoplay", o.autoplay, "Let the built-in player tap (headless automated play)");
+  app.add_option(
+         "--autoplay-skill", o.autoplaySkill,
+         "How well the built-in player plays: 0 (slow, sloppy) to 1 (quick, exact; default)")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--seed", o.seed, "Seed of the built-in player's choices (default 1)");
   app.add_option("--lang", o.lang,
                  "Language of the texts (English, Chinese...; default: the system locale)");
   app.add_option("--taps", o.tapsPath, "Headless: scripted taps, one per line: seconds x y [hold]")

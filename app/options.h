@@ -1,6 +1,7 @@
 // The program's command line, parsed into plain values.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct ProgramOptions {
   bool validateData = false;
   bool dumpLevel = false;
   bool autoplay = false;
+  float autoplaySkill = 1;  // 0..1
+  std::uint64_t seed = 1;
   std::optional<int> level;
   std::string lang;
   std::string tapsPath;

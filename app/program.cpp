@@ -132,7 +132,16 @@ int RunProgram(const ProgramOptions& options) {
     }
     services.input->PlayTaps(std::move(*taps));
   }
-  if (options.autoplay) world.AddService(std::make_unique<AutoPlayer>(world));
+  if (options.autoplay) {
+    AutoPlayerSettings play;
+    play.skill = options.autoplaySkill;
+    play.seed = options.seed;
+    AutoPlayer& player =
+        world.AddService(std::make_unique<AutoPlayer>(world, *services.input, play));
+    player.onLevelEnded = [](const AutoPlayLevelReport& report) {
+      std::printf("%s\n", FormatLevelReport(report).c_str());
+    };
+  }
 
   world.SetSceneBuilder([&](World&, int index) {
     if (index < 0 || index >= static_cast<int>(scenes->scenes.size())) {

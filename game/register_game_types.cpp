@@ -18,15 +18,19 @@
 #include "game/flow/spline_builder.h"
 #include "game/flow/startup_components.h"
 #include "game/flow/water.h"
+#include "game/hero/archer.h"
 #include "game/hero/arrow.h"
 #include "game/hero/arrow_manager.h"
 #include "game/hero/arrow_type_config.h"
 #include "game/hero/balancing_prop.h"
+#include "game/hero/bow.h"
+#include "game/hero/bow_char.h"
 #include "game/hero/crate.h"
 #include "game/hero/destructible.h"
 #include "game/hero/explosive.h"
 #include "game/hero/hero.h"
 #include "game/hero/new_arrow_ui_handler.h"
+#include "game/hero/player_bow.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/haptik_controller.h"
 #include "game/progression/particle_effect_manager.h"
@@ -37,6 +41,7 @@
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/session.h"
+#include "game/tech/delay_action.h"
 #include "game/tech/pool_manager.h"
 
 namespace ql {
@@ -50,6 +55,10 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<GameController>("GameController");
   TypeRegistry::RegisterComponent<Water>("Water");
   TypeRegistry::RegisterComponent<Hero>("Hero");
+  TypeRegistry::RegisterComponent<Bow>("Bow");
+  TypeRegistry::RegisterComponent<BowChar>("BowChar");
+  TypeRegistry::RegisterComponent<Archer>("Archer");
+  TypeRegistry::RegisterComponent<PlayerBow>("PlayerBow");
   TypeRegistry::RegisterComponent<Bot>("Bot");
   TypeRegistry::RegisterComponent<Hostage>("Hostage");
   TypeRegistry::RegisterComponent<HostageChain>("HostageChain");
@@ -89,6 +98,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<VolumeController>("VolumeController");
   TypeRegistry::RegisterComponent<HaptikController>("HaptikController");
   TypeRegistry::RegisterComponent<KestrelPackages::Tech::PoolManager>("PoolManager");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::Delay>("Delay");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::DelayAction>("DelayAction");
   TypeRegistry::RegisterAsset<BotRepo>("BotRepo");
   TypeRegistry::RegisterAsset<SectionVariant>("SectionVariant");
   TypeRegistry::RegisterAsset<LevelObjectV2>("LevelObjectV2");
