@@ -1,6 +1,10 @@
 #include "game/register_game_types.h"
 
 #include "game/enemies/bot.h"
+#include "game/enemies/bot_anim.h"
+#include "game/enemies/bot_bike.h"
+#include "game/enemies/bot_gun.h"
+#include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
 #include "game/enemies/hostage_chain.h"
 #include "game/enemies/ninja_bot_props.h"
@@ -60,6 +64,10 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Archer>("Archer");
   TypeRegistry::RegisterComponent<PlayerBow>("PlayerBow");
   TypeRegistry::RegisterComponent<Bot>("Bot");
+  TypeRegistry::RegisterComponent<BotBike>("BotBike");
+  TypeRegistry::RegisterComponent<BotGun>("BotGun");
+  TypeRegistry::RegisterComponent<BotAnim>("BotAnim");
+  TypeRegistry::RegisterComponent<FrozenBot>("FrozenBot");
   TypeRegistry::RegisterComponent<Hostage>("Hostage");
   TypeRegistry::RegisterComponent<HostageChain>("HostageChain");
   TypeRegistry::RegisterComponent<NinjaBotProps>("NinjaBotProps");
