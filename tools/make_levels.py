@@ -988,8 +988,9 @@ def make_shapes():
     add(detour, 3)
     add(Shape("climb_to_bridge", 340).start(0, 0, 40).to(0, 0, -130, 40).to(0, 15, -40, 36)
         .to(0, 15, 110, 12, "bridge").to(0, 0, 145, 36).end(0, 0, 44), 4)
-    add(Shape("checkpoint_plain", 180).start(0, 0, 60).end(0, 0, 60), 2)
-    add(Shape("checkpoint_camp", 220).start(0, 0, 70).to(0, 0, 0, 80).end(0, 0, 60), 3)
+    # Wide enough for the posts of the checkpoint's doors (56 apart, 5 thick) to stand on.
+    add(Shape("checkpoint_plain", 180).start(0, 0, 72).end(0, 0, 72), 2)
+    add(Shape("checkpoint_camp", 220).start(0, 0, 72).to(0, 0, 0, 80).end(0, 0, 72), 3)
     return S
 
 
