@@ -25,6 +25,7 @@
 #include "game/hero/archer.h"
 #include "game/hero/arrow.h"
 #include "game/hero/arrow_manager.h"
+#include "game/hero/arrow_type_config.h"
 #include "game/hero/balancing_prop.h"
 #include "game/hero/bow.h"
 #include "game/hero/bow_char.h"
@@ -32,6 +33,7 @@
 #include "game/hero/destructible.h"
 #include "game/hero/explosive.h"
 #include "game/hero/hero.h"
+#include "game/hero/new_arrow_ui_handler.h"
 #include "game/hero/player_bow.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/haptik_controller.h"
@@ -72,6 +74,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Arrow>("Arrow");
   TypeRegistry::RegisterComponent<ArrowManager>("ArrowManager");
   TypeRegistry::RegisterComponent<TimeManager>("TimeManager");
+  TypeRegistry::RegisterComponent<NewArrowUIHandler>("NewArrowUIHandler");
+  TypeRegistry::RegisterComponent<ArrowTypeConfig>("ArrowTypeConfig");
   TypeRegistry::RegisterComponent<Crate>("Crate");
   TypeRegistry::RegisterComponent<Destructible>("Destructible");
   TypeRegistry::RegisterComponent<Explosive>("Explosive");
