@@ -16,16 +16,19 @@
 #include "app/engine_services.h"
 #include "app/headless_driver.h"
 #include "app/level_dump.h"
+#include "app/level_tools.h"
 #include "app/register_types.h"
 #include "app/trace_file.h"
 #include "app/windowed_driver.h"
 #include "engine/assets/asset_library.h"
+#include "engine/assets/named_assets.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/input/tap_script.h"
 #include "engine/prefs/preferences_service.h"
 #include "engine/render/snapshot.h"
 #include "engine/services/localization.h"
+#include "engine/ui/ui_overlay_renderer.h"
 #include "game/flow/game_controller.h"
 #include "game/runtime/kestrel_sdk.h"
 
@@ -161,6 +164,7 @@ int RunProgram(const ProgramOptions& options) {
     PrintProblems(problems);
     return 1;
   }
+  world.AddService(std::make_unique<NamedAssets>(library));
   const std::shared_ptr<SceneList> scenes = library.Asset<SceneList>(AssetLibrary::kSceneListPath);
   if (!scenes || scenes->scenes.empty()) {
     std::fprintf(stderr, "quiverline: %s lists no scenes\n", AssetLibrary::kSceneListPath);
@@ -188,7 +192,8 @@ int RunProgram(const ProgramOptions& options) {
   publisher.rewardedWatched = !options.rewardedSkipped;
   publisher.gdprApplies = options.gdpr;
   publisher.analyticsLog = analyticsLog;
-  const bool windowed = !options.headless && !options.dumpLevel;
+  const bool levelTools = !options.levelMap.empty() || options.checkLevels;
+  const bool windowed = !options.headless && !options.dumpLevel && !levelTools;
   publisher.forcedCohortFile = profileDir / "forced_cohort.json";
   auto simulated = std::make_shared<SimulatedPublisher>(publisher);
   if (options.cohort.empty()) simulated->LoadForcedCohort();
@@ -223,6 +228,13 @@ int RunProgram(const ProgramOptions& options) {
     }
   });
   world.LoadSceneNow(0);
+
+  if (levelTools) {
+    const int code = RunLevelTools(world, options, prefs);
+    if (!prefs.Save() && code == 0) return 1;
+    KestrelSdk::SetServices(nullptr);
+    return code;
+  }
 
   if (options.dumpLevel) {
     world.LoadSceneNow(1);
@@ -267,6 +279,8 @@ int RunProgram(const ProgramOptions& options) {
         std::string error;
         SnapshotOptions snapshot;
         snapshot.textureRoot = dataDir.string();
+        // What the player sees includes the interface.
+        snapshot.overlay = [&services](int, int) { UiOverlayRenderer().Render(*services.ui); };
         if (!RenderWorldToPng(world, shots[nextShot].path, snapshot, &error)) {
           std::fprintf(stderr, "quiverline: %s\n", error.c_str());
           exitCode = 1;
