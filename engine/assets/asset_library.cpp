@@ -254,6 +254,11 @@ void AssetLibrary::AddProblem(std::string file, std::string field, std::string m
 std::string AssetLibrary::CheckPath(std::string_view path) {
   const fs::path p(path);
   if (path.empty()) return "empty path";
+  // No file system takes longer names; a longer text is a mistake, not a file.
+  constexpr std::size_t kLongestPath = 1024;
+  if (path.size() > kLongestPath)
+    return "a path of " + std::to_string(path.size()) + " characters (at most " +
+           std::to_string(kLongestPath) + ")";
   if (p.is_absolute()) return "absolute paths are not allowed: \"" + std::string(path) + "\"";
   if (path.find('\\') != std::string_view::npos)
     return "backslashes are not allowed: \"" + std::string(path) + "\"";

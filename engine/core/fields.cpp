@@ -62,6 +62,14 @@ void ReadDeclaredFields(void* owner, const std::vector<FieldInfo>& fields, const
     }
     reader.PopField();
   }
+  for (const FieldInfo& f : fields) {
+    if (!f.required) continue;
+    const auto it = object.find(f.name);
+    if (it != object.end() && !it->is_null()) continue;
+    reader.PushField(f.name);
+    reader.Error(it == object.end() ? "is required but missing" : "is required (not null)");
+    reader.PopField();
+  }
 }
 
 Json WriteDeclaredFields(const void* owner, const std::vector<FieldInfo>& fields) {

@@ -81,6 +81,8 @@ struct FieldInfo {
   std::function<Json(const void* owner)> write;
   // Only for fields that hold references.
   std::function<void(void* owner, const RefRemap& remap)> remap;
+  // The data must give it (and not as null): what the game cannot do without.
+  bool required = false;
 };
 
 const char* JsonTypeName(const Json& value);
@@ -96,6 +98,13 @@ class FieldList {
  public:
   template <class M, class Base>
   FieldList& Add(std::string name, M Base::*member);
+
+  // Marks the field added last as required: a record read from data without it (or with
+  // null) is an error naming the field, not an empty value met later in the game.
+  FieldList& Required() {
+    if (!fields_.empty()) fields_.back().required = true;
+    return *this;
+  }
 
   // Declares the fields of a base class (which declares them for FieldList<Base>).
   template <class Base>
@@ -369,6 +378,7 @@ FieldList<Owner>& FieldList<Owner>::Inherit() {
     info.read = [f = base.read, up](void* o, const Json& v, FieldReader& r) { f(up(o), v, r); };
     info.write = [f = base.write, cup](const void* o) { return f(cup(o)); };
     if (base.remap) info.remap = [f = base.remap, up](void* o, const RefRemap& m) { f(up(o), m); };
+    info.required = base.required;
     fields_.push_back(std::move(info));
   }
   return *this;

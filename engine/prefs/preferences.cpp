@@ -352,11 +352,12 @@ std::int64_t PreferencesStore::GetInt(std::string_view key, std::int64_t fallbac
 }
 
 std::int64_t PreferencesStore::GetIntInRange(std::string_view key, std::int64_t fallback,
-                                             std::int64_t min, std::int64_t max) const {
+                                             std::int64_t min, std::int64_t max) {
   const std::int64_t value = GetInt(key, fallback);
   if (value >= min && value <= max) return value;
   Log::Warning("Preference {} in '{}' holds {}, outside {}..{}; using {}", Quote(key),
                file_.string(), value, min, max, fallback);
+  DeleteKey(key);
   return fallback;
 }
 

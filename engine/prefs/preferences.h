@@ -98,10 +98,11 @@ class PreferencesStore {
   std::int64_t GetInt(std::string_view key, std::int64_t fallback = 0) const;
   float GetFloat(std::string_view key, float fallback = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view fallback = {}) const;
-  // An integer that must lie in [min, max]: outside it (a damaged or hand-edited file) the
-  // fallback, with a warning naming the key and the value.
+  // An integer that must lie in [min, max]. A value outside it (a damaged or hand-edited
+  // file) is treated as damaged: one warning naming the file, the key and the value; the key
+  // is dropped (the next save no longer holds it) and the fallback is returned.
   std::int64_t GetIntInRange(std::string_view key, std::int64_t fallback, std::int64_t min,
-                             std::int64_t max) const;
+                             std::int64_t max);
 
   bool HasKey(std::string_view key) const;
   // Returns whether the key existed.

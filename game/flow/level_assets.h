@@ -16,7 +16,7 @@ struct BotInfo {
   BotType botType = BotType::Default;
   Ref<SceneObject> botTemplate;
   static void DeclareFields(FieldList<BotInfo>& f) {
-    f.Add("botType", &BotInfo::botType).Add("botTemplate", &BotInfo::botTemplate);
+    f.Add("botType", &BotInfo::botType).Add("botTemplate", &BotInfo::botTemplate).Required();
   }
 };
 
@@ -107,6 +107,7 @@ struct SectionConfigV2 {
 
   static void DeclareFields(FieldList<SectionConfigV2>& f) {
     f.Add("sectionVariant", &SectionConfigV2::sectionVariant)
+        .Required()
         .Add("offset", &SectionConfigV2::offset);
   }
 };

@@ -30,7 +30,7 @@ struct Waypoint {
   std::string label;
   Vec3 at{0};
   static void DeclareFields(FieldList<Waypoint>& f) {
-    f.Add("label", &Waypoint::label).Add("at", &Waypoint::at);
+    f.Add("label", &Waypoint::label).Required().Add("at", &Waypoint::at);
   }
 };
 
@@ -214,6 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
             "fraction_for_an_integer", "scenes/s.json",
             R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Mover", "hits": 1e300}]}]})",
             "A.Mover.hits", "outside"},
+        BadCase{"required_field_missing", "routes/r.json",
+                R"({"asset": "Route", "points": [{"at": [0, 0, 1]}]})", "points[0].label",
+                "is required but missing"},
+        BadCase{"required_field_null", "routes/r.json",
+                R"({"asset": "Route", "points": [{"label": null}]})", "points[0].label",
+                "is required (not null)"},
         BadCase{"whole_asset_check", "a/colours.json", R"({"asset": "Palette", "colors": []})", "",
                 "colors: a palette needs at least one colour"},
         BadCase{"binary_garbage", "routes/g.json", "\x01\xff\xfe\x00junk", "", "malformed JSON"},

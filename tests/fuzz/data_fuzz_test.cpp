@@ -49,6 +49,11 @@ struct Outcome {
   std::string out, err;
 };
 
+// The head of a long output, for failure messages.
+std::string Head(const std::string& text) {
+  return text.size() > 4000 ? text.substr(0, 4000) + "..." : text;
+}
+
 Outcome RunQuiverline(const ProgramOptions& options) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
@@ -103,8 +108,8 @@ TEST_P(DataFuzz, DamagedDataIsRefusedByNameOrPlays) {
   for (std::uint64_t i = static_cast<std::uint64_t>(GetParam()); i < cases; i += kShards) {
     const std::uint64_t seed = baseSeed + i;
     const Mutation m = Mutate(data, files, seed);
-    const std::string what = m.Describe() + " (QL_FUZZ_SEED=" + std::to_string(seed) +
-                             " QL_FUZZ_CASES=1 reproduces it)";
+    const std::string what =
+        m.Describe() + " (QL_FUZZ_SEED=" + std::to_string(seed) + " QL_FUZZ_CASES=1 reproduces it)";
     WriteText(data / m.file, m.damaged);
 
     ProgramOptions validate;
@@ -114,21 +119,21 @@ TEST_P(DataFuzz, DamagedDataIsRefusedByNameOrPlays) {
     const Outcome check = RunQuiverline(validate);
     if (check.exit != 0) {
       ++rejected;
-      EXPECT_EQ(check.exit, 1) << what << "\n" << check.err;
+      EXPECT_EQ(check.exit, 1) << what << "\n" << Head(check.err);
       // One summary line, then one line per problem, each naming a file of the folder.
       std::istringstream lines(check.err);
       std::string line;
       std::getline(lines, line);
-      EXPECT_NE(line.find("problem(s):"), std::string::npos) << what << "\n" << check.err;
+      EXPECT_NE(line.find("problem(s):"), std::string::npos) << what << "\n" << Head(check.err);
       bool namesTheFile = false;
       while (std::getline(lines, line)) {
         const std::size_t colon = line.find(": ");
-        ASSERT_NE(colon, std::string::npos) << what << "\n" << line;
+        ASSERT_NE(colon, std::string::npos) << what << "\n" << Head(line);
         const std::string file = line.substr(2, colon - 2);
-        EXPECT_TRUE(file.ends_with(".json") || file == data.string()) << what << "\n" << line;
+        EXPECT_TRUE(file.ends_with(".json") || file == data.string()) << what << "\n" << Head(line);
         namesTheFile |= line.find(m.file) != std::string::npos;
       }
-      EXPECT_TRUE(namesTheFile) << what << "\n" << check.err;
+      EXPECT_TRUE(namesTheFile) << what << "\n" << Head(check.err);
     } else {
       ++played;
       ProgramOptions play;
@@ -140,10 +145,10 @@ TEST_P(DataFuzz, DamagedDataIsRefusedByNameOrPlays) {
       play.profileDir = (dir / ("profile-" + std::to_string(seed))).string();
       LogCapture log;
       const Outcome run = RunQuiverline(play);
-      EXPECT_EQ(run.exit, 0) << what << "\n" << run.err;
+      EXPECT_EQ(run.exit, 0) << what << "\n" << Head(run.err);
       EXPECT_EQ(log.Count(LogLevel::Error), 0)
           << what << ": accepted data must not fail in the game\n"
-          << run.err;
+          << Head(run.err);
     }
     WriteText(data / m.file, m.original);
   }
@@ -156,12 +161,22 @@ INSTANTIATE_TEST_SUITE_P(Shards, DataFuzz, ::testing::Range(0, kShards),
 
 // ---- preferences ----
 
-enum class PrefsDamage { Truncated, Garbage, WrongTypes, LevelOutOfRange, Huge, NamedPipe, LinkToDevZero, Folder };
+enum class PrefsDamage {
+  Truncated,
+  Garbage,
+  WrongTypes,
+  LevelOutOfRange,
+  Huge,
+  NamedPipe,
+  LinkToDevZero,
+  Folder
+};
 constexpr int kPrefsDamages = 8;
 
 const char* PrefsDamageName(PrefsDamage d) {
-  static const char* kNames[] = {"truncated",     "garbage", "wrong types", "level out of range",
-                                 "huge",          "named pipe", "link to /dev/zero", "folder"};
+  static const char* kNames[] = {"truncated",          "garbage", "wrong types",
+                                 "level out of range", "huge",    "named pipe",
+                                 "link to /dev/zero",  "folder"};
   return kNames[static_cast<int>(d)];
 }
 
@@ -234,14 +249,15 @@ TEST_P(PrefsFuzz, DamagedPreferencesStartTheGameWithAWarningAndKeepWhatReads) {
 
   ProgramOptions play;
   play.headless = true;
-  play.frames = 30;
+  play.frames = 60;  // the game scene, which reads the level, loads after 0.5 s
   play.dataDir = QL_SOURCE_DATA_DIR;
   play.profileDir = profile.string();
   LogCapture log;
   const Outcome run = RunQuiverline(play);
   const std::string what = PrefsDamageName(damage);
-  EXPECT_EQ(run.exit, 0) << what << "\n" << run.err;
-  EXPECT_EQ(log.Count(LogLevel::Warning, file.string()), 1) << what << ": one warning names the file";
+  EXPECT_EQ(run.exit, 0) << what << "\n" << Head(run.err);
+  EXPECT_EQ(log.Count(LogLevel::Warning, file.string()), 1)
+      << what << ": one warning names the file";
   EXPECT_EQ(log.Count(LogLevel::Error), 0) << what;
 
   PreferencesStore after(profile);
@@ -257,10 +273,17 @@ TEST_P(PrefsFuzz, DamagedPreferencesStartTheGameWithAWarningAndKeepWhatReads) {
     if (entry.path().filename().string().starts_with("prefs.json.damaged-"))
       kept.push_back(entry.path());
   }
-  ASSERT_EQ(kept.size(), damage == PrefsDamage::LevelOutOfRange ? 0u : 1u) << what;
-  const fs::path keptFile = kept.empty() ? file : kept[0];
-  EXPECT_EQ(fs::symlink_status(keptFile).type(), damagedType) << what;
-  EXPECT_EQ(damagedType == fs::file_type::regular ? ReadText(keptFile) : "", damagedText) << what;
+  const bool keepsACopy = damage != PrefsDamage::LevelOutOfRange;
+  ASSERT_EQ(kept.size(), keepsACopy ? 1u : 0u) << what;
+  const fs::file_type keptType = keepsACopy ? fs::symlink_status(kept[0]).type() : damagedType;
+  EXPECT_EQ(keptType, damagedType) << what;
+  EXPECT_EQ(keepsACopy && keptType == fs::file_type::regular ? ReadText(kept[0]) : damagedText,
+            damagedText)
+      << what;
+  // A level out of range is dropped, so the next start plays level 1 without a warning.
+  const bool levelReadable =
+      std::find(readable.begin(), readable.end(), "KEY_CURRENT_LEVEL_NULBER") != readable.end();
+  EXPECT_EQ(after.GetInt("KEY_CURRENT_LEVEL_NULBER", 1), levelReadable ? 12 : 1) << what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefsFuzz, ::testing::Range(0, 2 * kPrefsDamages),

@@ -640,6 +640,7 @@ TEST_F(prefsStore, AnIntegerOutsideItsRangeReadsAsItsDefaultWithAWarning) {
   store.SetInt("level", 0);
   LogCapture log;
   EXPECT_EQ(store.GetIntInRange("level", 1, 1, 1000000), 1);
+  EXPECT_FALSE(store.HasKey("level")) << "a damaged value is dropped";
   EXPECT_EQ(log.Count(LogLevel::Warning, "holds 0, outside 1..1000000; using 1"), 1);
   store.SetInt("level", 1000000);
   EXPECT_EQ(store.GetIntInRange("level", 1, 1, 1000000), 1000000);

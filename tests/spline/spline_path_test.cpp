@@ -71,6 +71,23 @@ TEST_F(SplinePathTest, ProjectingTheSamplesGivesBackTheirFractions) {
   }
 }
 
+// A point walked along a long path and projected from its last fraction each step gets the
+// whole-path answer; one that jumped beyond the searched reach still does.
+TEST_F(SplinePathTest, ProjectNearFollowsAMovingPointAndFallsBackAfterAJump) {
+  std::vector<Vec3> points;
+  for (int i = 0; i < 400; ++i) points.push_back({(i % 2) * 15.0f, 0, i * 40.0f});
+  SplinePath& path = Make(points, SplineType::BSpline, true);
+  double last = path.Project(points[0], 0, 1);
+  for (int step = 0; step < 200; ++step) {
+    const Vec3 walker = path.Evaluate(step / 199.0) + Vec3(3, 1, 0);
+    last = path.ProjectNear(walker, last, 100);
+    ASSERT_NEAR(last, path.Project(walker, 0, 1), 1e-9) << "step " << step;
+  }
+  const Vec3 far = path.Evaluate(0.9);
+  EXPECT_NEAR(path.ProjectNear(far, 0.1, 100), 0.9, 1e-6) << "a jump across the path";
+  EXPECT_NEAR(path.ProjectNear(far, std::nan(""), 100), 0.9, 1e-6) << "no last fraction";
+}
+
 TEST_F(SplinePathTest, EndsAreTheFirstAndLastPointsExactly) {
   for (const Variant& v : kVariants) {
     SCOPED_TRACE(v.what);

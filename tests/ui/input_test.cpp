@@ -354,3 +354,43 @@ TEST_F(HitTest, AClickSendsTheAuthoredCallsInOrderAndReportsTheOnesNobodyKnows) 
 
 }  // namespace
 }  // namespace ql::test
+
+namespace ql::test {
+namespace {
+
+// Canvases are found through the registry they join when enabled: one switched off stops
+// taking the pointer at once, one switched back on takes it again, and one that was live
+// before the interface service existed is found too.
+TEST(CanvasRegistry, FollowsEnableAndDisableAndKnowsCanvasesOlderThanTheService) {
+  World world;
+  SceneObject& early = world.CreateObject("Early");
+  early.AddComponent<UiCanvas>().sortingOrder = 1;
+  SceneObject& earlyPanel = world.CreateObject("EarlyPanel", &early);
+  earlyPanel.AddComponent<UiRect>().SetAnchors({0, 0}, {0.5f, 1});
+  earlyPanel.AddComponent<UiImage>();
+  UiSystem& ui = world.AddService(std::make_unique<UiSystem>(world));
+  ui.SetScreenSize(1080, 1920);
+  SceneObject& late = world.CreateObject("Late");
+  UiCanvas& lateCanvas = late.AddComponent<UiCanvas>();
+  SceneObject& latePanel = world.CreateObject("LatePanel", &late);
+  latePanel.AddComponent<UiRect>().SetAnchors({0.5f, 0}, {1, 1});
+  latePanel.AddComponent<UiImage>();
+  const auto at = [&](Vec2 p) {
+    SceneObject* hit = ui.ElementAt(p);
+    return hit ? hit->Name() : std::string("nothing");
+  };
+  EXPECT_EQ(at({100, 960}), "EarlyPanel");
+  EXPECT_EQ(at({900, 960}), "LatePanel");
+  lateCanvas.SetEnabled(false);
+  EXPECT_EQ(at({900, 960}), "nothing");
+  lateCanvas.SetEnabled(true);
+  EXPECT_EQ(at({900, 960}), "LatePanel");
+  early.SetActive(false);
+  EXPECT_EQ(at({100, 960}), "nothing");
+  world.Destroy(late);
+  world.Step(0.01f);
+  EXPECT_EQ(at({900, 960}), "nothing") << "a destroyed canvas leaves the registry";
+}
+
+}  // namespace
+}  // namespace ql::test
