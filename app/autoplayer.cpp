@@ -39,9 +39,9 @@ bool IsHostageBody(const SceneObject& object) {
 }
 
 // The death type a killed bot reports, by name.
-std::string DeathTypeOf(const SceneObject& bot) {
-  (void)bot;
-  return "NONE";
+std::string DeathTypeOf(const SceneObject& object) {
+  const Bot* bot = object.Get<Bot>();
+  return bot ? EnumName(bot->GetDeathType()) : "NONE";
 }
 }  // namespace
 
