@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/mesh_renderer.h"
 #include "game/enemies/bot.h"
 #include "game/hero/bow_char.h"
 #include "game/hero/player_bow.h"
-#include "engine/render/mesh_renderer.h"
 #include "tests/hero/bow_world.h"
 
 namespace ql::test {
