@@ -206,8 +206,8 @@ bool AutoPlayer::ChooseAim(const Bow& bow, Aim& aim) {
 bool AutoPlayer::AimAtBot(const Bow& bow, const SceneObject& object, Aim& aim) {
   const Bot* bot = object.Get<Bot>();
   if (!bot || !bot->IsTargetable()) return false;
-  const SceneObject* headBone = bot->head.Get();
-  const SceneObject* hipBone = bot->hip.Get();
+  const SceneObject* headBone = bot->Head();
+  const SceneObject* hipBone = bot->GetHip();
   if (!headBone || !hipBone) return false;
   const Vec3 hip = hipBone->GetTransform().Position();
   const Vec3 neck = headBone->GetTransform().Position();

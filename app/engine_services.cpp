@@ -35,13 +35,18 @@ Services InstallServices(World& world, const std::filesystem::path& dataDir, boo
   services.ui->SetDataDirectory(dataDir);
   UiSystem* ui = services.ui;
   services.input->isOverInterface = [ui](Vec2 p) { return ui->IsOverInterface(p); };
+  // Scripted and automated taps reach the interface through the input service; in the window
+  // the mouse and touches reach it from SDL's events, so there only scripted taps are passed on.
+  services.input->fingerDown.Add([ui, windowed](const Finger& f) {
+    if (!windowed || f.isScripted) ui->PointerDown(f.id, f.screenPosition);
+  });
+  services.input->fingerUpdate.Add([ui, windowed](const Finger& f) {
+    if (!windowed || f.isScripted) ui->PointerMove(f.id, f.screenPosition);
+  });
+  services.input->fingerUp.Add([ui, windowed](const Finger& f) {
+    if (!windowed || f.isScripted) ui->PointerUp(f.id, f.screenPosition);
+  });
   if (!windowed) {
-    // Scripted and automated taps reach the interface through the input service.
-    services.input->fingerDown.Add(
-        [ui](const Finger& f) { ui->PointerDown(f.id, f.screenPosition); });
-    services.input->fingerUpdate.Add(
-        [ui](const Finger& f) { ui->PointerMove(f.id, f.screenPosition); });
-    services.input->fingerUp.Add([ui](const Finger& f) { ui->PointerUp(f.id, f.screenPosition); });
     services.input->SetScreenSize({540, 960}, {540, 960});
     ui->SetScreenSize(540, 960);
     RenderScene::Of(world).SetScreenSize(540, 960);

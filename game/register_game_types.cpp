@@ -1,6 +1,10 @@
 #include "game/register_game_types.h"
 
 #include "game/enemies/bot.h"
+#include "game/enemies/bot_anim.h"
+#include "game/enemies/bot_bike.h"
+#include "game/enemies/bot_gun.h"
+#include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
 #include "game/enemies/hostage_chain.h"
 #include "game/enemies/ninja_bot_props.h"
@@ -21,6 +25,7 @@
 #include "game/hero/archer.h"
 #include "game/hero/arrow.h"
 #include "game/hero/arrow_manager.h"
+#include "game/hero/arrow_type_config.h"
 #include "game/hero/balancing_prop.h"
 #include "game/hero/bow.h"
 #include "game/hero/bow_char.h"
@@ -28,6 +33,7 @@
 #include "game/hero/destructible.h"
 #include "game/hero/explosive.h"
 #include "game/hero/hero.h"
+#include "game/hero/new_arrow_ui_handler.h"
 #include "game/hero/player_bow.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/haptik_controller.h"
@@ -39,6 +45,7 @@
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/session.h"
+#include "game/tech/delay_action.h"
 #include "game/tech/pool_manager.h"
 
 namespace ql {
@@ -57,12 +64,18 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Archer>("Archer");
   TypeRegistry::RegisterComponent<PlayerBow>("PlayerBow");
   TypeRegistry::RegisterComponent<Bot>("Bot");
+  TypeRegistry::RegisterComponent<BotBike>("BotBike");
+  TypeRegistry::RegisterComponent<BotGun>("BotGun");
+  TypeRegistry::RegisterComponent<BotAnim>("BotAnim");
+  TypeRegistry::RegisterComponent<FrozenBot>("FrozenBot");
   TypeRegistry::RegisterComponent<Hostage>("Hostage");
   TypeRegistry::RegisterComponent<HostageChain>("HostageChain");
   TypeRegistry::RegisterComponent<NinjaBotProps>("NinjaBotProps");
   TypeRegistry::RegisterComponent<Arrow>("Arrow");
   TypeRegistry::RegisterComponent<ArrowManager>("ArrowManager");
   TypeRegistry::RegisterComponent<TimeManager>("TimeManager");
+  TypeRegistry::RegisterComponent<NewArrowUIHandler>("NewArrowUIHandler");
+  TypeRegistry::RegisterComponent<ArrowTypeConfig>("ArrowTypeConfig");
   TypeRegistry::RegisterComponent<Crate>("Crate");
   TypeRegistry::RegisterComponent<Destructible>("Destructible");
   TypeRegistry::RegisterComponent<Explosive>("Explosive");
@@ -93,6 +106,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<VolumeController>("VolumeController");
   TypeRegistry::RegisterComponent<HaptikController>("HaptikController");
   TypeRegistry::RegisterComponent<KestrelPackages::Tech::PoolManager>("PoolManager");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::Delay>("Delay");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::DelayAction>("DelayAction");
   TypeRegistry::RegisterAsset<BotRepo>("BotRepo");
   TypeRegistry::RegisterAsset<SectionVariant>("SectionVariant");
   TypeRegistry::RegisterAsset<LevelObjectV2>("LevelObjectV2");

@@ -315,7 +315,7 @@ def bone_rest_positions(height, base):
 
 # The program does not register the Puppet component yet, so the ragdoll is written out as
 # its parts; once it does, this switch writes the component that builds them from the rig.
-USE_PUPPET_COMPONENT = False
+USE_PUPPET_COMPONENT = True
 
 
 def puppet_node(height, bulk, tag, base=(0, 0, 0), mass=100):
@@ -382,7 +382,145 @@ def box_piece(name, material, pos, scale, tag="Untagged", collider=None, shape="
     return node
 
 
+# ----------------------------------------------------------------------------------------
+# Bot tuning: hit configs, speeds, looks on death and frost, and each type's extras
+
+BOT_DEAD = "bot_dead"
+BOT_FROST = "bot_frost"
+BOT_ICE = "bot_ice"
+BOT_BURNT = "bot_burnt"
+T_FROST_BREAK = "templates/bots/frost_break.json"
+T_BULLET_BOMB = "templates/props/bullet_bomb.json"
+# The ground probe under a bot's hip sees scenery and props: not the Ignore Raycast layer (2),
+# the characters' own layer (9) or the hero's (14).
+BOT_GROUND_LAYERS = 0xFFFFFFFF & ~((1 << 2) | (1 << 9) | (1 << 14))
+
+# Per type: walk speed, back-off modifier, knock-back force scale, and the hit counts.
+BOT_TUNING = {
+    "Default": {"walkSpeed": 9, "impactWalfModifier": 1.3, "force": 1.0},
+    "Giant": {"walkSpeed": 6, "impactWalfModifier": 0.8, "force": 1.6, "maxHitCount": 4},
+    "HulkWithGun": {"walkSpeed": 0, "impactWalfModifier": 1.0, "force": 1.5},
+    "Ninja": {"walkSpeed": 11, "impactWalfModifier": 1.3, "force": 0.9},
+    "HoldingHostage": {"walkSpeed": 0, "impactWalfModifier": 1.0, "force": 1.1},
+    "BotInBike": {"walkSpeed": 14, "impactWalfModifier": 1.0, "force": 1.2},
+}
+
+# Every body part an arrow can reach: (forceFactor for a bot of mass 100, pinWeight,
+# rePinSpeed, rebalancingTime, yForceFactor). Light parts take a smaller force, as their
+# bodies are lighter; the head snaps back hardest.
+BOT_HIT_CONFIGS = [
+    ("Head", 26000, 0.25, 0.45, 3.0, 0.35),
+    ("Spine1", 60000, 0.3, 0.4, 3.2, 0.3),
+    ("Hips", 52000, 0.35, 0.4, 3.4, 0.25),
+    ("LeftArm", 14000, 0.45, 0.5, 2.4, 0.2),
+    ("LeftForeArm", 10000, 0.5, 0.55, 2.2, 0.2),
+    ("RightArm", 14000, 0.45, 0.5, 2.4, 0.2),
+    ("RightForeArm", 10000, 0.5, 0.55, 2.2, 0.2),
+    ("LeftUpLeg", 38000, 0.35, 0.4, 3.0, 0.35),
+    ("LeftLeg", 26000, 0.4, 0.45, 2.8, 0.4),
+    ("RightUpLeg", 38000, 0.35, 0.4, 3.0, 0.35),
+    ("RightLeg", 26000, 0.4, 0.45, 2.8, 0.4),
+]
+
+
+def write_bot_assets(w):
+    """The looks swapped in on death, freezing and burning, the shattered-ice figure a
+    broken frozen bot leaves, and the bomb the gun bot fires."""
+    looks = {BOT_DEAD: ("Lit", "#77777E"), BOT_FROST: ("Lit", "#8ED8FF"), BOT_ICE: ("Lit", "#D2F1FF"),
+             BOT_BURNT: ("Lit", "#3B2B23")}
+    for name, (shader, colour) in sorted(looks.items()):
+        asset = {"asset": "Material", "shader": shader, "colors": [{"name": "_Color", "value": colour}]}
+        if name == BOT_FROST:
+            asset["floats"] = [{"name": "_Glossiness", "value": 0.6}]
+        w.write("templates/materials/%s.json" % name, asset)
+    # Ice chunks roughly where a standing figure's parts are; on the Ignore Raycast layer, so
+    # neither the hero's sight nor a bot's ground probe stops at them.
+    chunks = [("Head", (0, 16.2, 0), (2.4, 2.4, 2.4), (12, 30, 5)),
+              ("Chest", (0, 12.4, 0), (3.2, 3.6, 2.0), (0, 8, 0)),
+              ("Belly", (0, 9.4, 0.1), (2.8, 2.4, 1.8), (4, -10, 3)),
+              ("LeftArm", (-2.4, 12.0, 0), (1.0, 3.4, 1.0), (0, 0, 12)),
+              ("RightArm", (2.4, 12.0, 0), (1.0, 3.4, 1.0), (0, 0, -12)),
+              ("LeftHand", (-2.7, 8.8, 0.2), (1.0, 2.6, 1.0), (6, 20, 4)),
+              ("RightHand", (2.7, 8.8, 0.2), (1.0, 2.6, 1.0), (-6, -20, -4)),
+              ("LeftThigh", (-0.9, 6.2, 0), (1.5, 3.6, 1.5), (0, 15, 3)),
+              ("RightThigh", (0.9, 6.2, 0), (1.5, 3.6, 1.5), (0, -15, -3)),
+              ("LeftShin", (-0.9, 2.2, 0.1), (1.2, 3.8, 1.2), (3, 40, 0)),
+              ("RightShin", (0.9, 2.2, 0.1), (1.2, 3.8, 1.2), (-3, -40, 0))]
+    pieces = []
+    for name, pos, size, rot in chunks:
+        piece = box_piece(name, BOT_ICE, pos, size, collider=BOX)
+        piece["rotation"] = list(rot)
+        piece["layer"] = 2
+        piece["components"].append({"type": "RigidBody", "mass": 6, "angularDrag": 0.5})
+        pieces.append(piece)
+    w.write(T_FROST_BREAK, {"template": {"name": "FrostBreak", "components": [{"type": "FrozenBot"}],
+                                         "children": pieces}})
+    bomb = box_piece("BulletBomb", "top_black", (0, 0, 0), (2.2, 2.2, 2.2), "Explosive", BALL, "Sphere")
+    bomb["components"].append({"type": "RigidBody", "mass": 5, "angularDrag": 1})
+    w.write(T_BULLET_BOMB, {"template": bomb})
+
+
+def mesh_box():
+    """A unit box as a mesh collider: a dismantling vehicle's pieces must be mesh colliders."""
+    v = [[x, y, z] for x in (-0.5, 0.5) for y in (-0.5, 0.5) for z in (-0.5, 0.5)]
+    t = [0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3]
+    return {"type": "MeshCollider", "vertices": v, "triangles": t}
+
+
+def find_node(node, node_id):
+    if node.get("id") == node_id:
+        return node
+    for child in node.get("children", []):
+        found = find_node(child, node_id)
+        if found:
+            return found
+    return None
+
+
+def complete_bot(root, bot_type, bulk):
+    """Fills in a bot template's tuning and its type's extras (the gun bot's gun, the
+    rider's vehicle)."""
+    tune = BOT_TUNING[bot_type]
+    bot = root["components"][0]
+    assert bot["type"] == "Bot"
+    bot["m_Head"] = bot.pop("head")
+    bot["spine"] = "#" + bone_id("Spine1")
+    bot["walkSpeed"] = tune["walkSpeed"]
+    bot["impactWalfModifier"] = tune["impactWalfModifier"]
+    bot["maxHitCount"] = tune.get("maxHitCount", 3)
+    bot["maxHitInHeadCount"] = 1
+    bot["layers"] = BOT_GROUND_LAYERS
+    k = tune["force"] * bulk  # forces scale with the body's mass (100 x bulk)
+    bot["bodyPartToHitConfigs"] = [
+        {"bodyPartName": part, "hitConfig": {"forceFactor": round(force * k), "pinWeight": pin, "rePinSpeed": repin,
+                                             "rebalancingTime": rebalance, "yForceFactor": up}}
+        for part, force, pin, repin, rebalance, up in BOT_HIT_CONFIGS]
+    bot["deadMaterial"] = mat(BOT_DEAD)
+    bot["frostMaterial"] = mat(BOT_FROST)
+    bot["iceMaterial"] = mat(BOT_ICE)
+    bot["hitWithExplosionMaterial"] = mat(BOT_BURNT)
+    bot["gameObjectToApplyDeadMaterial"] = "man-swimsuit"
+    bot["materialIndexesToChangeOnKill"] = [SKIN, TOP, BOTTOM]
+    bot["materialIndexesToChangeOnIceHit"] = [SKIN, TOP, BOTTOM]
+    bot["materialIndexesToChangeOnExplosiveHit"] = [TOP]
+    bot["frostBreakObject"] = T_FROST_BREAK
+    anim = root["children"][0]
+    assert anim["name"] == "CharacterAnim"
+    if bot_type == "HulkWithGun":
+        gun = find_node(root, "gun")
+        gun.setdefault("children", []).append({"name": "Muzzle", "id": "gun_muzzle", "position": [0, 0, 0.6]})
+        root["components"].append({"type": "BotGun", "bulletBombTemplate": T_BULLET_BOMB, "bombOffset": [0, 0, 0],
+                                   "gun": "#gun_muzzle", "startingY": 0})
+        anim["components"].append({"type": "BotAnim"})
+    if bot_type == "BotInBike":
+        bike = find_node(root, "bike")
+        for piece in bike["children"]:
+            piece["components"] = [mesh_box() if c["type"].endswith("Collider") else c for c in piece["components"]]
+        root["components"].append({"type": "BotBike", "bike": "#bike", "shouldDismantle": True})
+
+
 def write_bots(w):
+    write_bot_assets(w)
     for stem, (bot_type, height, bulk, looks) in sorted(BOT_LOOKS.items()):
         s = height / 18.0
         extras = []
@@ -407,6 +545,7 @@ def write_bots(w):
         root = {"name": "Bot", "components": [
             {"type": "Bot", "botType": bot_type, "hip": "#" + bone_id("Hips"), "head": "#" + bone_id("Head")}],
             "children": [anim] + root_children + [puppet_node(height, bulk, "Puppet", seat, 100 * bulk)]}
+        complete_bot(root, bot_type, bulk)
         w.write("templates/bots/%s.json" % stem, {"template": root})
 
     # The hostage: chained by default (bots that hold one bring it along with their hostage

@@ -15,6 +15,9 @@ class Clock {
   double UnscaledTime() const { return unscaledTime_; }
   float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
   double FixedTime() const { return fixedTime_; }
+  // Real time of the frame in which the latest physics step ran (it holds still while no
+  // step runs, as when the time scale is 0).
+  double FixedUnscaledTime() const { return fixedUnscaledTime_; }
   std::uint64_t FrameCount() const { return frameCount_; }
   bool InFixedStep() const { return inFixedStep_; }
 
@@ -34,6 +37,7 @@ class Clock {
   double time_ = 0;
   double unscaledTime_ = 0;
   double fixedTime_ = 0;
+  double fixedUnscaledTime_ = 0;
   double fixedAccumulator_ = 0;
   float deltaTime_ = 0;
   float unscaledDeltaTime_ = 0;

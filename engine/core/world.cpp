@@ -537,6 +537,7 @@ void World::Step(float realDelta) {
     ++steps;
     clock_.fixedAccumulator_ -= clock_.fixedDeltaTime_;
     clock_.fixedTime_ += clock_.fixedDeltaTime_;
+    clock_.fixedUnscaledTime_ = clock_.unscaledTime_;
     clock_.inFixedStep_ = true;
     RunPhase(kFixedUpdate);
     for (std::size_t i = 0; i < services_.size(); ++i)

@@ -102,6 +102,7 @@ bool InputService::Deliver(const Event& event, double now) {
       finger.screenPosition = finger.startScreenPosition = event.position;
       finger.overInterface = finger.startedOverInterface = OverInterface(event.position);
       finger.isMouse = event.source == InputSource::Mouse;
+      finger.isScripted = event.source == InputSource::Script;
       finger.downTime = now;
       contacts_.push_back({event.source, event.contact, finger.id, frame_});
       auto at = std::lower_bound(fingers_.begin(), fingers_.end(), finger.id,

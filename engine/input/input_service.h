@@ -55,6 +55,7 @@ struct Finger {
   bool overInterface = false;      // the current position is over the interface
   bool startedOverInterface = false;
   bool isMouse = false;
+  bool isScripted = false;  // played from a tap script (InputSource::Script)
   double downTime = 0;  // unscaled world time when it went down
 };
 

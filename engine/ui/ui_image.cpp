@@ -13,7 +13,8 @@ namespace ql {
 void UiImage::DeclareFields(FieldList<UiImage>& f) {
   f.Inherit<UiGraphic>()
       .Add("sprite", &UiImage::sprite)
-      .Add("type", &UiImage::type)
+      // "type" names the component in data files, so the image type goes by another name.
+      .Add("imageType", &UiImage::type)
       .Add("fillMethod", &UiImage::fillMethod)
       .Add("fillOrigin", &UiImage::fillOrigin)
       .Add("fillClockwise", &UiImage::fillClockwise)

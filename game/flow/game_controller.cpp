@@ -245,10 +245,9 @@ void GameController::ConstructBotsAndHostagesV2(SceneObject& section,
       activeTargets.emplace_back(target);
       if (auto* bot = dynamic_cast<Bot*>(target)) {
         if (b.moveToPoint != Vec3(0)) {
-          bot->moveToPosition = b.moveToPoint + instance.GetTransform().Position();
-          bot->hasMoveToPosition = true;
+          bot->SetMoveToPosition(b.moveToPoint + instance.GetTransform().Position());
         }
-        bot->startWalkingDistance = b.minHeroDistanceForBotMove;
+        bot->SetStartWalkingDistance(b.minHeroDistanceForBotMove);
         if (IS_HOSTAGES_COHORT_ON) bots.push_back(bot);
       }
     }

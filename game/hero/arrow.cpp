@@ -1,5 +1,7 @@
 #include "game/hero/arrow.h"
 
+#include <array>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -17,9 +19,12 @@
 #include "game/hero/explosive.h"
 #include "game/hero/explosive_details.h"
 #include "game/hero/time_manager.h"
+#include "game/progression/particle_manager.h"
+#include "game/progression/sound_manager.h"
 #include "game/runtime/constants.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
+#include "game/tech/pool_manager.h"
 
 namespace ql {
 namespace {
@@ -30,9 +35,16 @@ constexpr float kAirCheckPeriod = 0.2f;
 constexpr float kDropAfter = 1.0f;
 constexpr float kBlastRange = 30;
 constexpr float kSurfaceBlastLift = 3;
+// How far a body hit drives the arrow on from where its tip met the part: through a torso,
+// so that a body flung back against a wall meets it with the tip and is pinned there.
+constexpr float kBodyPenetration = 3.5f;
 
 void Haptic(HapticKind kind) {
   if (GameController* controller = GameController::Instance()) controller->PlayHaptic(kind);
+}
+
+void Sound(Audios sound) {
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayAudio(sound);
 }
 
 void SlowTime(std::function<void()> callback = {}) {
@@ -47,8 +59,16 @@ T* NearestAncestor(SceneObject& object) {
 }
 }  // namespace
 
-std::string ArrowPoolKey(Arrow::Type type) {
-  return std::string(GameConstants::c_ArrowPoolKey) + EnumName(type);
+const std::string& ArrowPoolKey(Arrow::Type type) {
+  // Built once: handing an arrow back must not make a string per shot.
+  static const std::array<std::string, 4> keys = [] {
+    std::array<std::string, 4> out;
+    for (const auto& [value, name] : EnumNames<Arrow::Type>::kEntries)
+      out[static_cast<std::size_t>(value)] = std::string(GameConstants::c_ArrowPoolKey) + name;
+    return out;
+  }();
+  const auto index = static_cast<std::size_t>(type);
+  return keys[index < keys.size() ? index : 0];
 }
 
 void Arrow::DeclareFields(FieldList<Arrow>& f) {
@@ -119,8 +139,11 @@ void Arrow::Init() {
 
 void Arrow::HandleDestroy() {
   StopAirCheck();
-  GetTransform().SetParent(nullptr);
-  Object().SetActive(false);
+  if (KestrelPackages::Tech::PoolManager* pools = KestrelPackages::Tech::PoolManager::Instance()) {
+    pools->FreeInstance(ArrowPoolKey(arrowType), &Object());
+  } else {
+    Object().SetActive(false);  // no pools in this scene: at least stop it
+  }
 }
 
 void Arrow::DisableTrailIfAny() {
@@ -130,6 +153,15 @@ void Arrow::DisableTrailIfAny() {
 }
 
 void Arrow::Update() {
+  AlignWithVelocity();
+}
+
+// Before each step too, so the swept shape of a fresh shot already lies along its flight.
+void Arrow::FixedUpdate() {
+  AlignWithVelocity();
+}
+
+void Arrow::AlignWithVelocity() {
   if (reachedDeath) return;
   const RigidBody* body = rigidBody_.Get();
   if (!body || body->IsKinematic()) return;
@@ -183,12 +215,14 @@ void Arrow::HandleContact(Collider& other) {
       } else {
         IsArrowHooked = false;
       }
+      Sound(Audios::ArrowWallHit);
     }
     if (!IsArrowHooked && tag == "BotVehicle") {
       IsArrowHooked = true;
       if (RigidBody* body = rigidBody_.Get()) body->SetKinematic(true);
       GetTransform().SetParent(&entered.GetTransform());
       DisableTrailIfAny();
+      Sound(Audios::ArrowWallHit);
     }
     if (!IsArrowHooked && tag == "Puppet") HandlePuppetHit(other);
   }
@@ -200,7 +234,7 @@ void Arrow::HandleContact(Collider& other) {
       if (arrowType == Type::Explosive) SendExplosionEvent(tag);
       return;
     }
-    if (tag == "Wall" || tag == "Surface") StickInto(other);
+    if (tag == "Wall" || tag == "Surface") StickInto();
     if (!IsArrowHooked && tag == "Crate") {
       if (Crate* crate = entered.Get<Crate>()) crate->HandleDestroy();
       Haptic(HapticKind::MediumImpact);
@@ -212,6 +246,7 @@ void Arrow::HandleContact(Collider& other) {
       SlowTime([self = Ref<Arrow>(this)] {
         if (Arrow* arrow = self.Get()) arrow->HandleDestroy();
       });
+      Sound(Audios::Explosion);
     }
     if (!IsArrowHooked && tag == "HostagePuppet") {
       IsArrowHooked = true;
@@ -255,11 +290,13 @@ void Arrow::HandlePuppetHit(Collider& part) {
         Haptic(HapticKind::LightImpact);
       }
     }
+    Sound(Audios::ArrowHit);
   }
   if (arrowType != Type::Frost && (head || killing)) SlowTime();
 
   DisableTrailIfAny();
   IsArrowHooked = true;
+  GetTransform().Translate(GetTransform().Forward() * kBodyPenetration);
   if (bot) bot->HandleArrowHit(*this, partBody);
   EventManager::TriggerEvent(Events::OnArrowHitPuppet, static_cast<Component*>(partBody));
   OnArrowHitEventAction.Invoke(part.Object());
@@ -283,13 +320,14 @@ void Arrow::PinToWall() {
   bot->SetDeathType(DeathType::WALL);
 }
 
-void Arrow::StickInto(Collider& /*surface*/) {
+void Arrow::StickInto() {
   IsArrowHooked = true;
   if (Collider* c = collider_.Get()) c->SetTrigger(false);
   if (RigidBody* body = rigidBody_.Get()) body->SetKinematic(true);
   DisableTrailIfAny();
   if (const std::optional<RaycastHit> hit = CastForward())
     PlaceEffect(surfaceHitParticle, hit->point);
+  Sound(Audios::ArrowWallHit);
   Haptic(HapticKind::LightImpact);
 }
 
@@ -318,11 +356,14 @@ void Arrow::StopAirCheck() {
 }
 
 void Arrow::SendExplosionEvent(std::string_view tag) {
+  Sound(Audios::Explosion);
   Haptic(HapticKind::LightImpact);
   const Vec3 position = GetTransform().Position();
   ExplosiveDetails details{position, kBlastRange, {}};
-  const Vec3 effectAt = tag == "Surface" ? position + Vec3(0, kSurfaceBlastLift, 0) : position;
-  (void)effectAt;
+  if (ParticleManager* effects = ParticleManager::Instance()) {
+    const Vec3 lift = tag == "Surface" ? Vec3(0, kSurfaceBlastLift, 0) : Vec3(0);
+    effects->PlayParticle(Particles::ExplosiveArrowHit, position + lift);
+  }
   EventManager::TriggerEvent(Events::OnExplosiveExploded, details);
   HandleDestroy();
 }

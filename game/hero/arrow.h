@@ -66,16 +66,18 @@ class Arrow : public Component {
 
   void Awake() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerStay(Collider& other) override;
 
   static void DeclareFields(FieldList<Arrow>& f);
 
  private:
+  void AlignWithVelocity();
   void HandleContact(Collider& other);
   void HandlePuppetHit(Collider& part);
   void PinToWall();
-  void StickInto(Collider& surface);
+  void StickInto();
   void CheckIfArrowIsInAir();
   void StopAirCheck();
   // The first hit of a ray along the arrow's forward axis (default layers), if any.
@@ -108,6 +110,6 @@ struct EnumNames<Arrow::Type> {
 };
 
 // "ArrowPool_" followed by the type's name: the pool the bow takes arrows of that type from.
-std::string ArrowPoolKey(Arrow::Type type);
+const std::string& ArrowPoolKey(Arrow::Type type);
 
 }  // namespace ql

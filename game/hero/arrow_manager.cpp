@@ -1,9 +1,15 @@
 #include "game/hero/arrow_manager.h"
 
 #include "engine/core/log.h"
+#include "game/progression/particle_manager.h"
+#include "game/tech/pool_manager.h"
 
 namespace ql {
 namespace {
+// The change effect shows a little above and in front of the bow, as the new bow appears.
+constexpr Vec3 kChangeEffectOffset{0, 1, 2.5f};
+constexpr float kChangeEffectDelay = 0.3f;
+
 bool ParseArrowType(std::string_view text, Arrow::Type& out) {
   for (const auto& [value, name] : EnumNames<Arrow::Type>::kEntries) {
     if (text == name) {
@@ -42,7 +48,13 @@ void ArrowManager::LoadArrow(Arrow::Type type) {
                EnumName(type));
     return;
   }
-  if (SceneObject* shown = bowArrowParent.Get()) shown->SetActive(false);
+  if (SceneObject* shown = bowArrowParent.Get()) {
+    if (ParticleManager* effects = ParticleManager::Instance())
+      effects->PlayParticleAfter(Particles::BowAndArrowChanged,
+                                 shown->GetTransform().Position() + kChangeEffectOffset,
+                                 kChangeEffectDelay);
+    shown->SetActive(false);
+  }
   const ArrowDetails& details = entry->second;
   currentArrowType = type;
   arrow = details.arrow;
@@ -50,7 +62,22 @@ void ArrowManager::LoadArrow(Arrow::Type type) {
   arrowReleaseParticle = details.arrowReleaseParticle;
   bowArrowParent = details.bowArrowParent;
   if (SceneObject* bow = bowArrowParent.Get()) bow->SetActive(true);
+  CreatePoolFor(type, details);
   onArrowSwitched.Invoke();
+}
+
+void ArrowManager::CreatePoolFor(Arrow::Type type, const ArrowDetails& details) {
+  auto* pools = KestrelPackages::Tech::PoolManager::Instance();
+  if (!pools) {
+    Log::Error("ArrowManager on '{}': the scene has no PoolManager, no {} arrows can be fired",
+               Object().Name(), EnumName(type));
+    return;
+  }
+  const std::string& key = ArrowPoolKey(type);
+  if (pools->PoolExists(key)) return;  // made on the first load of this type, kept for the scene
+  // A combo shot takes three arrows.
+  const int count = type == Arrow::Type::Combo1 ? kComboPoolSize : kPoolSize;
+  pools->CreatePool(key, &details.arrow->Object(), count, true);
 }
 
 bool ArrowManager::ReceiveCall(std::string_view operation,

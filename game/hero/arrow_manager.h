@@ -57,6 +57,11 @@ class ArrowManager : public Component {
   }
 
  private:
+  static constexpr int kPoolSize = 10;
+  static constexpr int kComboPoolSize = 15;
+
+  void CreatePoolFor(Arrow::Type type, const ArrowDetails& details);
+
   std::map<Arrow::Type, ArrowDetails> arrowTypeToArrowDict;
   Ref<Arrow> arrow;
   Ref<SceneObject> displayArrow;

@@ -293,13 +293,14 @@ struct PlayerTouch : BowWorld, ::testing::WithParamInterface<Toucher> {
     SceneObject& root = world->CreateObject("Bot");
     root.GetTransform().SetPosition({x, 0, 60});
     Bot& bot = root.AddComponent<Bot>();
-    bot.SetBotState(state);
     SceneObject& part = world->CreateObject("mixamorig:Spine1", &root);
     part.SetTag("Puppet");
     part.SetLayer(9);
     part.GetTransform().SetLocalPosition({0, 12, 0});
     part.AddComponent<RigidBody>().SetKinematic(true);
     part.AddComponent<BoxCollider>().SetSize({3, 4, 2});
+    Frames(1);  // the bot's first frame records Idle
+    bot.SetBotState(state);
     return bot;
   }
   void WalkIn(Bot& bot) {

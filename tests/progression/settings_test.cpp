@@ -7,7 +7,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_scene.h"
+#include "engine/ui/ui_image.h"
 #include "game/progression/haptik_controller.h"
+#include "game/progression/settings_handler.h"
 #include "game/progression/volume_controller.h"
 #include "game/runtime/constants.h"
 #include "tests/progression/presentation_world.h"
@@ -128,6 +130,89 @@ TEST_F(SwitchOnCollider, VibrationSwitchFlipsWhenThePointerIsReleasedOverItsOwnC
   Tap(over);
   EXPECT_TRUE(haptik.isVibrationOn);
   EXPECT_TRUE(controller->CanPlayHaptik());
+}
+
+// The game's settings interface, read from its template, tapped through the input service as
+// a touch screen would.
+struct SettingsPanelTaps {
+  const char* name;
+  std::vector<std::string> taps;  // "button", "world", "sound" (switch), "panel" (its background)
+  bool open;
+};
+
+struct SettingsPanel : test::PresentationWorld, ::testing::WithParamInterface<SettingsPanelTaps> {
+  SceneObject* root = nullptr;
+  SettingsHandler* handler = nullptr;
+
+  void SetUp() override {
+    root = &FromData("templates/ui/settings.json");
+    handler = root->GetInChildren<SettingsHandler>();
+    ASSERT_NE(handler, nullptr);
+    Run(kFrame);
+  }
+  SceneObject& Named(const std::string& name) {
+    SceneObject* found = Find(*root, name);
+    EXPECT_NE(found, nullptr) << name;
+    return found ? *found : *root;
+  }
+  static SceneObject* Find(SceneObject& o, const std::string& name) {
+    if (o.Name() == name) return &o;
+    for (Transform* child : o.GetTransform().Children()) {
+      if (SceneObject* found = Find(child->Object(), name)) return found;
+    }
+    return nullptr;
+  }
+  SceneObject& Panel() { return Named("Panel"); }
+  Vec2 PointOf(const std::string& target) {
+    if (target == "button") return CentreOf(Named("SettingsButton"));
+    if (target == "sound") return CentreOf(Named("SoundSwitch"));
+    if (target == "panel") return CentreOf(Panel());  // between the two switches
+    return {kScreen.x / 2, kScreen.y / 3};            // the game world
+  }
+};
+
+TEST_P(SettingsPanel, TapsOpenAndCloseThePanelAsAPlayerExpects) {
+  ASSERT_FALSE(Panel().ActiveSelf()) << "the panel starts closed";
+  for (const std::string& target : GetParam().taps) {
+    const Vec2 at = PointOf(target);
+    Tap(at);
+  }
+  EXPECT_EQ(handler->isSettingsOpen, GetParam().open);
+  EXPECT_EQ(Panel().ActiveSelf(), GetParam().open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, SettingsPanel,
+    ::testing::Values(SettingsPanelTaps{"ButtonOpens", {"button"}, true},
+                      SettingsPanelTaps{"ButtonAgainCloses", {"button", "button"}, false},
+                      SettingsPanelTaps{"WorldTapClosesTheOpenPanel", {"button", "world"}, false},
+                      SettingsPanelTaps{"WorldTapLeavesTheClosedPanelClosed", {"world"}, false},
+                      SettingsPanelTaps{"SwitchTapKeepsItOpen", {"button", "sound"}, true},
+                      SettingsPanelTaps{"PanelBackgroundTapKeepsItOpen", {"button", "panel"}, true},
+                      SettingsPanelTaps{
+                          "ReopensAfterAWorldTap", {"button", "world", "button"}, true}),
+    [](const ::testing::TestParamInfo<SettingsPanelTaps>& info) { return info.param.name; });
+
+using SettingsPanelSwitches = SettingsPanel;
+
+TEST_F(SettingsPanelSwitches, TheSwitchesOfTheOpenPanelFlipTheFlagsAndTheirPictures) {
+  Tap(PointOf("button"));
+  Tap(PointOf("sound"));
+  EXPECT_FALSE(controller->CanPlaySound());
+  EXPECT_FALSE(Named("SoundSwitch").GetTransform().Child(0)->Object().ActiveSelf());
+  EXPECT_TRUE(Named("SoundSwitch").GetTransform().Child(1)->Object().ActiveSelf());
+  EXPECT_TRUE(controller->CanPlayHaptik()) << "the other switch is left alone";
+  Tap(CentreOf(Named("VibrationSwitch")));
+  EXPECT_FALSE(controller->CanPlayHaptik());
+  EXPECT_TRUE(Panel().ActiveSelf());
+}
+
+TEST_F(SettingsPanelSwitches, ThePanelIsASlicedPictureSoItsRoundedCornersKeepTheirSize) {
+  const UiImage* background = Panel().Get<UiImage>();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->type, ImageType::Sliced);
+  ASSERT_TRUE(background->sprite);
+  EXPECT_GT(background->sprite->border.x, 0);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "game/enemies/bot_gun.h"
+
+#include "engine/core/log.h"
+#include "engine/puppet/puppet.h"
+#include "game/enemies/bot.h"
+
+namespace ql {
+
+namespace {
+constexpr float kMinPinWeightToFire = 0.8f;
+}
+
+void BotGun::Start() {
+  bot = Get<Bot>();
+  if (const SceneObject* hip = bot ? bot->GetHip() : nullptr) {
+    Log::Info("Bot gun hip height {}", hip->GetTransform().Position().y);
+  }
+}
+
+SceneObject* BotGun::Shoot() {
+  const Bot* owner = bot.Get();
+  const SceneObject* bomb = bulletBombTemplate.Get();
+  const SceneObject* muzzle = gun.Get();
+  if (!owner || !bomb || !muzzle) return nullptr;
+  const Puppet* puppet = owner->GetPuppet();
+  const SceneObject* hip = owner->GetHip();
+  if (!puppet || puppet->PinWeight() <= kMinPinWeightToFire) return nullptr;
+  if (!hip || hip->GetTransform().Position().y <= startingY) return nullptr;
+  return &GetWorld().Instantiate(*bomb, muzzle->GetTransform().Position() + bombOffset,
+                                 bomb->GetTransform().LocalRotation());
+}
+
+}  // namespace ql

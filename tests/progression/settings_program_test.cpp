@@ -1,0 +1,70 @@
+// The settings switches through the whole program, headless and in the window: taps turn sound
+// off, and the next run of the program starts from the stored switch.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/program.h"
+#include "engine/prefs/preferences.h"
+#include "game/progression/settings_handler.h"
+#include "game/progression/volume_controller.h"
+#include "game/runtime/constants.h"
+#include "tests/progression/presentation_world.h"
+
+namespace ql {
+namespace {
+
+struct SettingsAcrossRuns : test::PresentationWorld, ::testing::WithParamInterface<bool> {
+  Vec2 button{0}, soundSwitch{0};
+
+  // Where the player taps, read from the game's settings template on the program's screen.
+  void SetUp() override {
+    SceneObject& root = FromData("templates/ui/settings.json");
+    Run(kFrame);
+    SettingsHandler* handler = root.GetInChildren<SettingsHandler>();
+    ASSERT_NE(handler, nullptr);
+    ASSERT_TRUE(handler->m_SettingsButton);
+    button = CentreOf(handler->m_SettingsButton->Object());
+    handler->OnClick();
+    SceneObject* sound = nullptr;
+    for (VolumeController* v : root.GetAllInChildren<VolumeController>()) sound = &v->Object();
+    ASSERT_NE(sound, nullptr);
+    soundSwitch = CentreOf(*sound);
+    Close();
+  }
+
+  // A headless run of the program that opens the settings and taps the sound switch.
+  void RunTurningTheSoundSwitch() {
+    const std::filesystem::path taps = profile / "taps.txt";
+    std::ofstream(taps) << "1.0 " << button.x << " " << button.y << "\n"
+                        << "1.5 " << soundSwitch.x << " " << soundSwitch.y << "\n";
+    ProgramOptions options;
+    options.headless = !GetParam();
+    if (GetParam()) setenv("SDL_VIDEODRIVER", "offscreen", 0);  // the window needs no display
+    options.seconds = 2.0;
+    options.dataDir = QL_SOURCE_DATA_DIR;
+    options.profileDir = (profile / "player").string();
+    options.tapsPath = taps.string();
+    ASSERT_EQ(RunProgram(options), 0);
+  }
+  std::int64_t StoredSound() {
+    return PreferencesStore(profile / "player").GetInt(HalvikConstants::KEY_CAN_PLAY_SOUND, -1);
+  }
+};
+
+TEST_P(SettingsAcrossRuns, SoundTurnedOffStaysOffAndTheNextRunTurnsItBackOn) {
+  RunTurningTheSoundSwitch();
+  EXPECT_EQ(StoredSound(), 0);
+  // Had the second run started from "on", the same taps would store 0 again.
+  RunTurningTheSoundSwitch();
+  EXPECT_EQ(StoredSound(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SettingsAcrossRuns, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Window" : "Headless";
+                         });
+
+}  // namespace
+}  // namespace ql
