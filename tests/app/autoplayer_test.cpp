@@ -49,7 +49,7 @@ struct AutoPlayerWorld : BowWorld {
     Bot& bot = root.AddComponent<Bot>();
     bot.hip = &Part(root, "mixamorig:Hips", "Puppet", {0, 9.5f, 0}, {2.6f, 1.8f, 1.6f});
     Part(root, "mixamorig:Spine1", "Puppet", {0, 12.5f, 0}, {2.8f, 4, 1.7f});
-    bot.head = &Part(root, "mixamorig:Head", "Puppet", {0, 15.4f, 0}, {0.1f, 0.1f, 0.1f});
+    bot.m_Head = &Part(root, "mixamorig:Head", "Puppet", {0, 15.4f, 0}, {0.1f, 0.1f, 0.1f});
     Part(root, "HeadBox", "Puppet", {0, 16.6f, 0}, {2.4f, 2.4f, 2.4f});
     return bot;
   }
