@@ -76,11 +76,12 @@ TEST_F(AutoPlayerWorld, TapsToStartThenShootsTheHeadOfTheBotTheHeroFaces) {
   EXPECT_EQ(fingerDowns, 1) << "the start tap";
   Seconds(3);
   ASSERT_GE(aimedAt.size(), 3u) << "a shot every time the bow is ready";
+  EXPECT_NEAR(aimedAt[1].z, 98.8f, 0.3f) << "the front of the head";
   for (std::size_t i = 1; i < aimedAt.size(); ++i) {
+    // The head, wherever the hits have knocked it (or an arrow stuck in it).
     EXPECT_NEAR(aimedAt[i].x, 0, 1.3f);
-    EXPECT_NEAR(aimedAt[i].y, 16.6f, 1.3f) << "the head";
-    // The head's face, or an arrow already stuck in it.
-    EXPECT_NEAR(aimedAt[i].z, 98.4f, 0.8f);
+    EXPECT_NEAR(aimedAt[i].y, 16.6f, 1.3f);
+    EXPECT_NEAR(aimedAt[i].z, 99.5f, 2.5f);
   }
 }
 
