@@ -552,7 +552,9 @@ def write_bots(w):
     # entry); a trigger volume for the bots' touch, a help sign and the chain.
     chain_links = [box_piece("Link%d" % i, "metal", (3.5, 4 + i * 2.2, -1.5), (0.8, 2.2, 0.8),
                              shape="Cylinder") for i in range(4)]
-    hostage = {"name": "Hostage", "components": [
+    # The touch volume is for the bots' bodies only: on the Ignore Raycast layer, taps and
+    # arrows aim past it at the chain or the figure inside.
+    hostage = {"name": "Hostage", "layer": 2, "components": [
         {"type": "Hostage"},
         {"type": "BoxCollider", "trigger": True, "centre": [0, 9, 0], "size": [7, 18, 7]}],
         "children": [
