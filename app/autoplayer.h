@@ -70,6 +70,8 @@ class AutoPlayer : public WorldService {
   void OnSceneLoaded(int index);
   void OnGameCompleted(bool success);
   void TapToStart();
+  // Taps a checkpoint's or an end screen's button that leads on, once it has faded in.
+  bool PressButtonThatLeadsOn();
   void PlayFrame(Bow& bow);
   // Taps the button of a special-event offer that is on screen; true when it did.
   bool TakeOffer();
@@ -100,6 +102,7 @@ class AutoPlayer : public WorldService {
   double sceneStart_ = 0;      // unscaled
   double sceneGameStart_ = 0;  // game time
   double nextActionAt_ = 0;    // unscaled time before which it does nothing
+  double nextButtonLook_ = 0;  // unscaled; a player reads the screen, not every frame
   Ref<Bow> bow_;
   // The special-event pop-ups of this scene (shown when an offer is made).
   std::vector<Ref<SceneObject>> offers_;

@@ -16,11 +16,13 @@
 #include "app/trace_file.h"
 #include "app/windowed_driver.h"
 #include "engine/assets/asset_library.h"
+#include "engine/assets/named_assets.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/input/tap_script.h"
 #include "engine/prefs/preferences_service.h"
 #include "engine/render/snapshot.h"
+#include "engine/ui/ui_overlay_renderer.h"
 #include "game/flow/game_controller.h"
 #include "game/runtime/kestrel_sdk.h"
 
@@ -90,6 +92,7 @@ int RunProgram(const ProgramOptions& options) {
     PrintProblems(problems);
     return 1;
   }
+  world.AddService(std::make_unique<NamedAssets>(library));
   const std::shared_ptr<SceneList> scenes = library.Asset<SceneList>(kSceneList);
   if (!scenes || scenes->scenes.empty()) {
     std::fprintf(stderr, "quiverline: %s lists no scenes\n", kSceneList);
@@ -218,6 +221,8 @@ int RunProgram(const ProgramOptions& options) {
         std::string error;
         SnapshotOptions snapshot;
         snapshot.textureRoot = dataDir.string();
+        // What the player sees includes the interface.
+        snapshot.overlay = [&services](int, int) { UiOverlayRenderer().Render(*services.ui); };
         if (!RenderWorldToPng(world, shots[nextShot].path, snapshot, &error)) {
           std::fprintf(stderr, "quiverline: %s\n", error.c_str());
           exitCode = 1;
