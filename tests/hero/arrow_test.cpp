@@ -40,7 +40,7 @@ TEST_F(ArrowFlight, ABodyHitSticksInThePartAndMovesWithIt) {
   // It went into the part and stopped there, its tip just through the torso.
   EXPECT_LT(arrow.GetTransform().Position().z, 0);
   EXPECT_GT(arrow.GetTransform().Position().z, -4);
-  EXPECT_EQ(bot.bot->ArrowHitCount(), 1);
+  EXPECT_EQ(bot.bot->GetCurrentArrowHitCount(), 1);
   EXPECT_EQ(Count(Events::OnArrowHitPuppet), 1);
   EXPECT_EQ(HapticCount(HapticKind::LightImpact), 1);
   EXPECT_EQ(CopiesNamed(*world, "HitParticle"), 1);
@@ -90,7 +90,7 @@ TEST_P(ArrowThroughThin, NeverPassesThroughBetweenTwoSteps) {
     Arrow& arrow = Fire(Arrow::Type::Default, {0, 13, start}, aim, p.speed);
     Steps(40);
     EXPECT_EQ(arrow.HitPart(), &arm);
-    EXPECT_EQ(bot.ArrowHitCount(), 1);
+    EXPECT_EQ(bot.GetCurrentArrowHitCount(), 1);
     EXPECT_LT(arrow.GetTransform().Position().z, 0.6f);
   } else if (target == "Shield") {
     SceneObject& ninja = world->CreateObject("Ninja");
@@ -149,7 +149,7 @@ TEST_F(ArrowFlight, AHeadHitSlowsTimeEvenWhenTheForwardRayMissesButTheHeadShotNe
   EXPECT_EQ(HapticCount(HapticKind::HeavyImpact), 0);
   EXPECT_EQ(CopiesNamed(*world, "HitParticle"), 1);  // only the first hit's
   EXPECT_TRUE(sounds.empty());
-  EXPECT_EQ(grazed.bot->ArrowHitInHeadCount(), 1);  // the bot still takes the hit
+  EXPECT_EQ(grazed.bot->GetCurrentArrowHitInHeadCount(), 1);  // the bot still takes the hit
 }
 
 TEST_F(ArrowFlight, AFrostArrowNeverSlowsTimeAndGoesBackToItsPool) {
@@ -164,7 +164,7 @@ TEST_F(ArrowFlight, AFrostArrowNeverSlowsTimeAndGoesBackToItsPool) {
     bot.bot->maxHitCount = c.maxHitCount;
     Arrow& arrow = Fire(Arrow::Type::Frost, {0, c.height, -80}, {0, c.height, 0});
     Steps(20);
-    EXPECT_EQ(bot.bot->ArrowHitCount(), 1);
+    EXPECT_EQ(bot.bot->GetCurrentArrowHitCount(), 1);
     EXPECT_FLOAT_EQ(TimeScale(), 1);
     EXPECT_FALSE(slowMotion->IsSlowed());
     EXPECT_TRUE(InPool(arrow));
@@ -179,6 +179,7 @@ TEST_F(ArrowFlight, AKillingBodyHitRecordsLowHealthOrAerialWhenTheBotIsAlreadyKn
     haptics.clear();
     BotParts bot = MakeBot({0, 0, 0});
     bot.bot->maxHitCount = 1;
+    Steps(1);  // the bot settles into its first state
     bot.bot->SetBotState(state);
     Fire(Arrow::Type::Default, {0, 12.5f, -80}, {0, 12.5f, 0});
     Steps(20);
@@ -198,7 +199,7 @@ TEST_F(ArrowFlight, AnExplosiveArrowHittingABotBlastsAtOnceWhereItIs) {
   BotParts bot = MakeBot({0, 0, 0});
   Arrow& arrow = Fire(Arrow::Type::Explosive, {0, 12.5f, -80}, {0, 12.5f, 0});
   Steps(20);
-  EXPECT_EQ(bot.bot->ArrowHitCount(), 1);
+  EXPECT_EQ(bot.bot->GetCurrentArrowHitCount(), 1);
   ASSERT_EQ(blasts.size(), 1u);
   EXPECT_FLOAT_EQ(blasts[0].impactRange, 30);
   EXPECT_FALSE(blasts[0].fromProp);
@@ -251,7 +252,7 @@ TEST_F(ArrowFlight, AShieldThatLetsTheArrowGoLetsItFlyOnToTheBotBehind) {
     sounds.clear();
     Arrow& arrow = Fire(type, {0, 12.5f, -80}, {0, 12.5f, 0});
     Steps(20);
-    EXPECT_EQ(bot.bot->ArrowHitCount(), 1);
+    EXPECT_EQ(bot.bot->GetCurrentArrowHitCount(), 1);
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds.front(), "ArrowWallHit");  // the shield rings either way
     if (type == Arrow::Type::Explosive) {
