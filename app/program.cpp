@@ -16,6 +16,7 @@
 #include "app/trace_file.h"
 #include "app/windowed_driver.h"
 #include "engine/assets/asset_library.h"
+#include "engine/assets/named_assets.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/input/tap_script.h"
@@ -90,6 +91,7 @@ int RunProgram(const ProgramOptions& options) {
     PrintProblems(problems);
     return 1;
   }
+  world.AddService(std::make_unique<NamedAssets>(library));
   const std::shared_ptr<SceneList> scenes = library.Asset<SceneList>(kSceneList);
   if (!scenes || scenes->scenes.empty()) {
     std::fprintf(stderr, "quiverline: %s lists no scenes\n", kSceneList);

@@ -46,7 +46,9 @@
 #include "game/runtime/event_manager.h"
 #include "game/runtime/session.h"
 #include "game/tech/delay_action.h"
+#include "game/tech/pool_generator.h"
 #include "game/tech/pool_manager.h"
+#include "game/tech/toast_manager.h"
 
 namespace ql {
 
@@ -108,6 +110,10 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<KestrelPackages::Tech::PoolManager>("PoolManager");
   TypeRegistry::RegisterComponent<KestrelPackages::Tech::Delay>("Delay");
   TypeRegistry::RegisterComponent<KestrelPackages::Tech::DelayAction>("DelayAction");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::PoolGenerator>("PoolGenerator");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::PoolObject>("PoolObject");
+  TypeRegistry::RegisterComponent<KestrelPackages::Tech::UI::Toast>("Toast");
+  TypeRegistry::RegisterAsset<KestrelPackages::Tech::UI::ToastData>("ToastData");
   TypeRegistry::RegisterAsset<BotRepo>("BotRepo");
   TypeRegistry::RegisterAsset<SectionVariant>("SectionVariant");
   TypeRegistry::RegisterAsset<LevelObjectV2>("LevelObjectV2");
