@@ -179,7 +179,7 @@ TEST_F(ArrowFlight, AKillingBodyHitRecordsLowHealthOrAerialWhenTheBotIsAlreadyKn
     haptics.clear();
     BotParts bot = MakeBot({0, 0, 0});
     bot.bot->maxHitCount = 1;
-    Steps(1);  // the bot settles into its first state
+    Steps(1);  // the bot's first frame records Idle
     bot.bot->SetBotState(state);
     Fire(Arrow::Type::Default, {0, 12.5f, -80}, {0, 12.5f, 0});
     Steps(20);
