@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/screen_buttons.h"
 #include "engine/core/trace.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -136,8 +137,21 @@ void AutoPlayer::TapToStart() {
   }
 }
 
+bool AutoPlayer::PressButtonThatLeadsOn() {
+  const double now = world_.Time().UnscaledTime();
+  if (now < nextButtonLook_) return false;
+  nextButtonLook_ = now + 0.25;
+  const auto button = FindVisibleButton(world_, {"CONTINUE", "TRY AGAIN"});
+  if (!button) return false;
+  Tap(*button);
+  nextButtonLook_ = now + 1;  // the screen it closes takes a moment to go
+  return true;
+}
+
 void AutoPlayer::OnFrameBegin(World& world) {
-  if (!inGame_ || ended_) return;
+  if (!inGame_) return;
+  if (started_ && PressButtonThatLeadsOn()) return;
+  if (ended_) return;
   const double now = world.Time().UnscaledTime();
   if (!started_) {
     if (now - sceneStart_ < kStartAfter) return;

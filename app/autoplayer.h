@@ -69,6 +69,8 @@ class AutoPlayer : public WorldService {
   void OnSceneLoaded(int index);
   void OnGameCompleted(bool success);
   void TapToStart();
+  // Taps a checkpoint's or an end screen's button that leads on, once it has faded in.
+  bool PressButtonThatLeadsOn();
   void PlayFrame(Bow& bow);
   // The aim for the target the hero faces (or the nearest bot on screen), if any is safe.
   bool ChooseAim(const Bow& bow, Aim& aim);
@@ -97,6 +99,7 @@ class AutoPlayer : public WorldService {
   double sceneStart_ = 0;      // unscaled
   double sceneGameStart_ = 0;  // game time
   double nextActionAt_ = 0;    // unscaled time before which it does nothing
+  double nextButtonLook_ = 0;  // unscaled; a player reads the screen, not every frame
   Ref<Bow> bow_;
   const void* lastTarget_ = nullptr;
   AutoPlayLevelReport report_;

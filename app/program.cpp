@@ -22,6 +22,7 @@
 #include "engine/input/tap_script.h"
 #include "engine/prefs/preferences_service.h"
 #include "engine/render/snapshot.h"
+#include "engine/ui/ui_overlay_renderer.h"
 #include "game/flow/game_controller.h"
 #include "game/runtime/kestrel_sdk.h"
 
@@ -220,6 +221,8 @@ int RunProgram(const ProgramOptions& options) {
         std::string error;
         SnapshotOptions snapshot;
         snapshot.textureRoot = dataDir.string();
+        // What the player sees includes the interface.
+        snapshot.overlay = [&services](int, int) { UiOverlayRenderer().Render(*services.ui); };
         if (!RenderWorldToPng(world, shots[nextShot].path, snapshot, &error)) {
           std::fprintf(stderr, "quiverline: %s\n", error.c_str());
           exitCode = 1;

@@ -10,27 +10,32 @@
 #include "game/enemies/ninja_bot_props.h"
 #include "game/flow/camera_follow.h"
 #include "game/flow/check_point.h"
+#include "game/flow/finish_line.h"
 #include "game/flow/cohort_selector.h"
-#include "game/flow/first_touch_start.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/hyper_link_opener.h"
 #include "game/flow/level_generator.h"
+#include "game/flow/level_labels.h"
 #include "game/flow/level_progress_bar.h"
 #include "game/flow/move_on_path.h"
-#include "game/flow/reload_on_game_over.h"
+#include "game/flow/screen_controller.h"
 #include "game/flow/splash_fade.h"
 #include "game/flow/spline_builder.h"
 #include "game/flow/startup_components.h"
+#include "game/flow/success_view.h"
+#include "game/flow/ui_check_point_controller.h"
 #include "game/flow/water.h"
 #include "game/hero/archer.h"
 #include "game/hero/arrow.h"
 #include "game/hero/arrow_manager.h"
 #include "game/hero/arrow_type_config.h"
 #include "game/hero/balancing_prop.h"
+#include "game/hero/camp_fire.h"
 #include "game/hero/bow.h"
 #include "game/hero/bow_char.h"
 #include "game/hero/crate.h"
 #include "game/hero/destructible.h"
+#include "game/hero/door.h"
 #include "game/hero/explosive.h"
 #include "game/hero/hero.h"
 #include "game/hero/new_arrow_ui_handler.h"
@@ -95,11 +100,17 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<CohortSelector>("CohortSelector");
   TypeRegistry::RegisterComponent<HyperLinkOpener>("HyperLinkOpener");
   TypeRegistry::RegisterComponent<MoveOnPath>("MoveOnPath");
-  TypeRegistry::RegisterComponent<ReloadOnGameOver>("ReloadOnGameOver");
   TypeRegistry::RegisterComponent<CameraTargetFollow>("CameraTargetFollow");
   TypeRegistry::RegisterComponent<CameraShaker>("CameraShaker");
-  TypeRegistry::RegisterComponent<FirstTouchStart>("FirstTouchStart");
   TypeRegistry::RegisterComponent<LevelProgressBar>("LevelProgressBar");
+  TypeRegistry::RegisterComponent<ScreenController>("ScreenController");
+  TypeRegistry::RegisterComponent<SuccessView>("SuccessView");
+  TypeRegistry::RegisterComponent<CurrentLevelNumber>("CurrentLevelNumber");
+  TypeRegistry::RegisterComponent<CurrentLevelNumberWithText>("CurrentLevelNumberWithText");
+  TypeRegistry::RegisterComponent<LastLevelNumber>("LastLevelNumber");
+  TypeRegistry::RegisterComponent<NextLevelNumber>("NextLevelNumber");
+  TypeRegistry::RegisterComponent<Door>("Door");
+  TypeRegistry::RegisterComponent<CampFire>("CampFire");
   TypeRegistry::RegisterComponent<PathDebugger>("PathDebugger");
   TypeRegistry::RegisterComponent<SoundManager>("SoundManager");
   TypeRegistry::RegisterComponent<ParticleManager>("ParticleManager");

@@ -179,33 +179,95 @@ def write_scenery(w):
     w.write(T_GLASS, solid("GlassPane", "Box", "glass", "Destructible", BOX))
     w.write(T_BARREL, solid("ExplosiveBarrel", "Cylinder", "barrel", "Explosive", CYL))
 
-    # A checkpoint: a camp with a fire between two posts; the hero rests at its centre.
-    def piece(name, shape, material, pos, scale, tag="Untagged", collider=None):
-        comps = [{"type": "MeshRenderer", "shape": shape, "materials": [mat(material)]}]
-        if collider:
-            comps.append(collider)
-        return {"name": name, "tag": tag, "position": r3(pos), "scale": r3(scale), "components": comps}
 
-    w.write(T_CHECKPOINT, {"template": {"name": "CheckPoint", "components": [{"type": "CheckPoint"}], "children": [
-        piece("LeftPost", "Cylinder", "checkpoint", (-22, 10, 0), (3, 10, 3), "Wall", CYL),
-        piece("RightPost", "Cylinder", "checkpoint", (22, 10, 0), (3, 10, 3), "Wall", CYL),
-        piece("Banner", "Box", "checkpoint", (0, 21, 0), (47, 3, 1.5)),
-        piece("CampFire", "Cylinder", "deck_dark", (14, 1, 8), (5, 1, 5)),
-        piece("Flame", "Sphere", "fire", (14, 3.5, 8), (3, 4, 3)),
-    ]}})
-    # The finish: a gate with two door leaves and a portal the hero runs into.
-    w.write(T_FINISH, {"template": {"name": "FinishLine", "tag": "FinishLine",
-                                    "components": [{"type": "FinishLine", "door": "#door", "portal": "#portal"}],
-                                    "children": [
-        piece("LeftPillar", "Box", "finish", (-20, 14, 0), (5, 28, 5), "Wall", BOX),
-        piece("RightPillar", "Box", "finish", (20, 14, 0), (5, 28, 5), "Wall", BOX),
-        piece("Lintel", "Box", "finish", (0, 29, 0), (46, 4, 5)),
-        {"name": "Door", "id": "door", "position": [0, 0, 0], "children": [
-            piece("LeftDoor", "Box", "deck_dark", (-9, 12, 0), (17, 24, 1.5)),
-            piece("RightDoor", "Box", "deck_dark", (9, 12, 0), (17, 24, 1.5)),
-        ]},
-        piece("Portal", "Quad", "portal", (0, 12, 2), (34, 24, 1)) | {"id": "portal"},
-    ]}})
+# ----------------------------------------------------------------------------------------
+# Checkpoints and the finish line: doors whose leaves swing open on hinges, a camp fire that
+# lights when the hero rests, the finish gate with its portal.
+
+
+def flow_piece(name, shape, material, pos, scale, tag="Untagged", collider=None, rot=None):
+    comps = [{"type": "MeshRenderer", "shape": shape, "materials": [mat(material)]}]
+    if collider:
+        comps.append(collider)
+    node = {"name": name, "tag": tag, "position": r3(pos), "scale": r3(scale), "components": comps}
+    if rot:
+        node["rotation"] = r3(rot)
+    return node
+
+
+def door_node(name, node_id, z, opening, height, material, lintel=True):
+    """A door across the path: two posts, a lintel and two leaves hinged at the posts. Each
+    leaf is an empty hinge object (rotated by Door.Open) holding the visible board."""
+    half = opening / 2.0
+    leaf = half - 0.5
+
+    def hinge(side, leaf_id):
+        sign = -1 if side == "Left" else 1
+        return {"name": side + "Door", "id": leaf_id, "position": r3((sign * half, 0, 0)), "children": [
+            flow_piece("Board", "Box", material, (-sign * leaf / 2.0, height / 2.0, 0), (leaf, height, 1.5)),
+            flow_piece("Band", "Box", "metal", (-sign * leaf / 2.0, height * 0.7, -0.9), (leaf - 1, 1.6, 0.4)),
+            flow_piece("Band", "Box", "metal", (-sign * leaf / 2.0, height * 0.3, -0.9), (leaf - 1, 1.6, 0.4)),
+        ]}
+
+    children = [
+        flow_piece("LeftPost", "Box", "checkpoint", (-half - 2.5, (height + 6) / 2.0, 0), (5, height + 6, 5), "Wall", BOX),
+        flow_piece("RightPost", "Box", "checkpoint", (half + 2.5, (height + 6) / 2.0, 0), (5, height + 6, 5), "Wall", BOX),
+        hinge("Left", node_id + "_left"),
+        hinge("Right", node_id + "_right"),
+    ]
+    if lintel:
+        children.insert(2, flow_piece("Lintel", "Box", "checkpoint", (0, height + 4.5, 0), (opening + 12, 3, 6)))
+    return {"name": name, "id": node_id, "position": r3((0, 0, z)),
+            "components": [{"type": "Door", "m_LeftDoor": "#%s_left" % node_id, "m_RightDoor": "#%s_right" % node_id}],
+            "children": children}
+
+
+def write_checkpoint_and_finish(w):
+    # The hero stops 35 units short of the checkpoint's centre, between the two doors, with
+    # the camp fire ahead of him on the left.
+    fire = {"name": "CampFire", "id": "fire", "position": [-16, 0, -4],
+            "components": [{"type": "CampFire", "m_FireFx": "#fire_fx", "m_ConfettiFx": "#fire_confetti"}],
+            "children": [
+                flow_piece("Ring", "Cylinder", "stone", (0, 0.6, 0), (9, 0.6, 9)),
+                flow_piece("LogA", "Cylinder", "deck_dark", (0, 1.6, 0), (1.4, 5, 1.4), rot=(0, 0, 80)),
+                flow_piece("LogB", "Cylinder", "deck_dark", (0, 1.6, 0), (1.4, 5, 1.4), rot=(80, 0, 0)),
+                {"name": "Fire", "id": "fire_fx", "active": False, "position": [0, 2, 0],
+                 "components": [{"type": "ParticleSystem", "preset": "Fire"}],
+                 "children": [flow_piece("Glow", "Sphere", "fire", (0, 1.5, 0), (3.5, 4, 3.5))]},
+                {"name": "Confetti", "id": "fire_confetti", "active": False, "position": [0, 3, 0],
+                 "components": [{"type": "ParticleSystem", "preset": "Confetti"}]},
+            ]}
+    w.write(T_CHECKPOINT, {"template": {
+        "name": "CheckPoint",
+        "components": [{"type": "CheckPoint", "m_EntryDoor": "#entry", "m_ExitDoor": "#exit", "m_Fire": "#fire"}],
+        "children": [
+            # No lintel on the way in: the camera looks through this door at the resting hero.
+            door_node("EntryDoor", "entry", -62, 56, 24, "deck_dark", lintel=False),
+            door_node("ExitDoor", "exit", 48, 56, 24, "deck_dark"),
+            fire,
+            flow_piece("Bench", "Box", "deck_dark", (20, 2, -6), (6, 3, 16)),
+            flow_piece("Tent", "Box", "checkpoint", (24, 7, 14), (12, 14, 12), rot=(0, 20, 45)),
+        ]}})
+    # The finish: a gate whose doors open when the hero heads for it, and a portal behind.
+    w.write(T_FINISH, {"template": {
+        "name": "FinishLine", "tag": "FinishLine",
+        "components": [{"type": "FinishLine", "m_WavePortalBlue": "#portal"},
+                       {"type": "Door", "m_LeftDoor": "#gate_left", "m_RightDoor": "#gate_right"}],
+        "children": [
+            flow_piece("LeftPillar", "Box", "finish", (-18, 13, 0), (5, 26, 5), "Wall", BOX),
+            flow_piece("RightPillar", "Box", "finish", (18, 13, 0), (5, 26, 5), "Wall", BOX),
+            flow_piece("Lintel", "Box", "finish", (0, 27.5, 0), (42, 4, 5)),
+            flow_piece("Sign", "Box", "top_yellow", (0, 32, 0), (22, 5, 2)),
+            {"name": "LeftDoor", "id": "gate_left", "position": [-15.5, 0, 0], "children": [
+                flow_piece("Board", "Box", "top_white", (7.75, 12.5, 0), (15.5, 25, 1.5)),
+                flow_piece("Check", "Box", "top_black", (7.75, 18, -0.9), (15.5, 2.5, 0.4))]},
+            {"name": "RightDoor", "id": "gate_right", "position": [15.5, 0, 0], "children": [
+                flow_piece("Board", "Box", "top_white", (-7.75, 12.5, 0), (15.5, 25, 1.5)),
+                flow_piece("Check", "Box", "top_black", (-7.75, 18, -0.9), (15.5, 2.5, 0.4))]},
+            {"name": "WavePortalBlue", "id": "portal", "position": [0, 12.5, 6], "rotation": [90, 0, 0],
+             "components": [{"type": "ParticleSystem", "preset": "Portal"}],
+             "children": [flow_piece("Disc", "Cylinder", "portal", (0, 0, 0), (22, 0.3, 22))]},
+        ]}})
 
 
 # ----------------------------------------------------------------------------------------
@@ -1087,6 +1149,7 @@ def main():
     w = Writer(data)
     write_materials(w)
     write_scenery(w)
+    write_checkpoint_and_finish(w)
     write_bots(w)
     w.write("templates/water.json", {"template": {"name": "Water", "components": [{"type": "Water"}], "children": [
         {"name": "Surface", "scale": [300, 1, 300],
@@ -1098,7 +1161,8 @@ def main():
     variant_files = {}
     rng = Lcg(42)
     for special in ("start_pad", "finish_pad"):
-        extra = [element(T_FINISH, (0, 0, 40), (0, 0, 0), (1, 1, 1))] if special == "finish_pad" else None
+        # The gate stands near the end of the path, so the camera behind the hero frames it.
+        extra = [element(T_FINISH, (0, 0, 92), (0, 0, 0), (1, 1, 1))] if special == "finish_pad" else None
         name, v = make_variant(shapes[special], "empty", rng)
         if extra:
             v["elements"].extend(extra)

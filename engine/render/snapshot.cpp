@@ -1,6 +1,7 @@
 #include "engine/render/snapshot.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <cerrno>
@@ -14,12 +15,14 @@
 
 namespace ql {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba, std::string* error) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = "cannot write the screenshot \"" + path + "\": " + why;
     return false;
   };
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     return fail("no image to write");
   }
   const std::string temp = path + ".part";
@@ -36,9 +39,43 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   return true;
 }
 
-std::vector<std::uint8_t> RenderWorldToPixels(World& world, const SnapshotOptions& options, std::string* error) {
-  if (options.width <= 0 || options.height <= 0 || options.width > 16384 || options.height > 16384) {
-    if (error) *error = "the snapshot size " + std::to_string(options.width) + "x" + std::to_string(options.height) + " is not usable";
+namespace {
+// Copies the frame into a framebuffer of our own, draws the overlay on it and reads it back.
+std::vector<std::uint8_t> FrameWithOverlay(const GlRenderer& renderer,
+                                           const SnapshotOptions& options) {
+  GLint previousDraw = 0, previousRead = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+  GLuint fbo = 0, colour = 0;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &colour);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, options.width, options.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  std::vector<std::uint8_t> pixels;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    renderer.Present(options.width, options.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    options.overlay(options.width, options.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    pixels = ReadFramebufferPixels(options.width, options.height);
+  }
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+  glDeleteRenderbuffers(1, &colour);
+  glDeleteFramebuffers(1, &fbo);
+  return pixels;
+}
+}  // namespace
+
+std::vector<std::uint8_t> RenderWorldToPixels(World& world, const SnapshotOptions& options,
+                                              std::string* error) {
+  if (options.width <= 0 || options.height <= 0 || options.width > 16384 ||
+      options.height > 16384) {
+    if (error)
+      *error = "the snapshot size " + std::to_string(options.width) + "x" +
+               std::to_string(options.height) + " is not usable";
     return {};
   }
   // Use the current context if there is one (the windowed driver's), else open a hidden one.
@@ -68,7 +105,11 @@ std::vector<std::uint8_t> RenderWorldToPixels(World& world, const SnapshotOption
     GlRenderer renderer(ro);
     renderer.SetTargetSize(options.width, options.height);
     renderer.RenderFrame(world);
-    pixels = renderer.ReadPixels();
+    if (options.overlay) {
+      pixels = FrameWithOverlay(renderer, options);
+    } else {
+      pixels = renderer.ReadPixels();
+    }
   }
   scene.SetScreenSize(oldW, oldH);
   own.reset();
@@ -77,7 +118,8 @@ std::vector<std::uint8_t> RenderWorldToPixels(World& world, const SnapshotOption
   return pixels;
 }
 
-bool RenderWorldToPng(World& world, const std::string& path, const SnapshotOptions& options, std::string* error) {
+bool RenderWorldToPng(World& world, const std::string& path, const SnapshotOptions& options,
+                      std::string* error) {
   std::vector<std::uint8_t> pixels = RenderWorldToPixels(world, options, error);
   if (pixels.empty()) return false;
   return WritePng(path, options.width, options.height, pixels, error);

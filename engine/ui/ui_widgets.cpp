@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/log.h"
 #include "engine/ui/fade_group.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/ui_button.h"
@@ -31,17 +32,36 @@ void UiButton::DeclareFields(FieldList<UiButton>& f) {
   f.Inherit<UiWidget>()
       .Add("targetGraphic", &UiButton::targetGraphic)
       .Add("pressedTint", &UiButton::pressedTint)
-      .Add("disabledTint", &UiButton::disabledTint);
+      .Add("disabledTint", &UiButton::disabledTint)
+      .Add("calls", &UiButton::calls);
+}
+
+void UiButton::Press() {
+  onClick.Invoke();
+  // A call may destroy this button (a panel closing itself); walk a copy.
+  const std::vector<UiCall> bindings = calls;
+  for (const UiCall& call : bindings) {
+    SceneObject* target = call.target.Get();
+    if (!target) {
+      Log::Warning("The button \"{}\" has a call \"{}\" without a target", Object().Name(),
+                   call.method);
+    } else if (!target->SendCall(call.method, call.arguments)) {
+      Log::Warning("No component of \"{}\" knows the operation \"{}\"", target->Name(),
+                   call.method);
+    }
+  }
 }
 
 void UiButton::UiLayout(UiSystem&) {
   UiGraphic* graphic = targetGraphic ? targetGraphic.Get() : Object().Get<UiGraphic>();
   if (!graphic) return;
-  graphic->widgetTint = !IsInteractable() ? disabledTint : IsPressed() ? pressedTint : Color{1, 1, 1, 1};
+  graphic->widgetTint = !IsInteractable() ? disabledTint
+                        : IsPressed()     ? pressedTint
+                                          : Color{1, 1, 1, 1};
 }
 
 void UiButton::UiClick(UiSystem&, const UiPointerEvent&) {
-  if (IsInteractable()) onClick.Invoke();
+  if (IsInteractable()) Press();
 }
 
 // ---- toggle ----
@@ -99,8 +119,11 @@ float UiSlider::NormalizedValue() const {
 void UiSlider::UiLayout(UiSystem&) {
   value = Clamped(value);
   float t = NormalizedValue();
-  const int axis = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis =
+      direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0
+                                                                                             : 1;
+  const bool reversed =
+      direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
   if (UiRect* fill = fillRect.Get()) {
     Vec2 lo = fill->anchorMin, hi = fill->anchorMax;
     lo[axis] = reversed ? 1 - t : 0;
@@ -124,11 +147,14 @@ void UiSlider::SetFromScreen(Vec2 screenPoint) {
   }
   const Vec3 local = area->GetTransform().InverseTransformPoint(Vec3(screenPoint, 0));
   const auto rect = UiLocalRect(*area);
-  const int axis = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
+  const int axis =
+      direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0
+                                                                                             : 1;
   const float span = rect[1][axis] - rect[0][axis];
   if (span <= 0) return;
   float t = std::clamp((local[axis] - rect[0][axis]) / span, 0.0f, 1.0f);
-  if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom) t = 1 - t;
+  if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom)
+    t = 1 - t;
   SetNormalizedValue(t);
 }
 
@@ -143,8 +169,12 @@ void UiSlider::UiDrag(UiSystem&, const UiPointerEvent& e) {
 
 // ---- scroll bar ----
 
-void UiScrollBar::SetSize(float s) { size = std::clamp(s, 0.0f, 1.0f); }
-void UiScrollBar::SetValue(float v) { value = std::clamp(v, 0.0f, 1.0f); }
+void UiScrollBar::SetSize(float s) {
+  size = std::clamp(s, 0.0f, 1.0f);
+}
+void UiScrollBar::SetValue(float v) {
+  value = std::clamp(v, 0.0f, 1.0f);
+}
 
 void UiScrollBar::UiLayout(UiSystem&) {
   UiRect* handle = handleRect.Get();
@@ -168,10 +198,13 @@ void ProgressBar::DeclareFields(FieldList<ProgressBar>& f) {
       .Add("ringThickness", &ProgressBar::ringThickness);
 }
 
-void ProgressBar::SetValue(float v) { value = std::isnan(v) ? 0 : std::clamp(v, 0.0f, 100.0f); }
+void ProgressBar::SetValue(float v) {
+  value = std::isnan(v) ? 0 : std::clamp(v, 0.0f, 100.0f);
+}
 
 void ProgressBar::UiLayout(UiSystem&) {
-  if (UiImage* image = fillImage.Get()) image->SetFillAmount(std::clamp(value, 0.0f, 100.0f) / 100.0f);
+  if (UiImage* image = fillImage.Get())
+    image->SetFillAmount(std::clamp(value, 0.0f, 100.0f) / 100.0f);
 }
 
 void ProgressBar::UiDraw(UiDrawContext& ctx) {
@@ -180,7 +213,8 @@ void ProgressBar::UiDraw(UiDrawContext& ctx) {
   const float t = std::clamp(value, 0.0f, 100.0f) / 100.0f;
   if (shape == ProgressShape::Linear) {
     ctx.FillRect(rect[0], rect[1], trackColor);
-    if (t > 0) ctx.FillRect(rect[0], Vec2(rect[0].x + (rect[1].x - rect[0].x) * t, rect[1].y), fillColor);
+    if (t > 0)
+      ctx.FillRect(rect[0], Vec2(rect[0].x + (rect[1].x - rect[0].x) * t, rect[1].y), fillColor);
     return;
   }
   // A ring: quads between an inner and an outer circle, clockwise from the top.
@@ -190,17 +224,20 @@ void ProgressBar::UiDraw(UiDrawContext& ctx) {
   const float inner = outer * (1 - std::clamp(ringThickness, 0.01f, 1.0f));
   ctx.SetTexture(ctx.WhiteTexture());
   auto ring = [&](float from, float to, const Color& color) {
-    const int segments = std::max(2, static_cast<int>(std::ceil(std::abs(to - from) / (2 * kPi) * 64)));
+    const int segments =
+        std::max(2, static_cast<int>(std::ceil(std::abs(to - from) / (2 * kPi) * 64)));
     const ImU32 col = ctx.Pack(color);
     const ImVec2 uv = ctx.WhiteUv();
     ImDrawList& list = *ctx.List();
     for (int i = 0; i < segments; ++i) {
-      const float a0 = from + (to - from) * i / segments, a1 = from + (to - from) * (i + 1) / segments;
+      const float a0 = from + (to - from) * i / segments,
+                  a1 = from + (to - from) * (i + 1) / segments;
       const Vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-      const Vec2 p[4] = {centre + d0 * inner, centre + d0 * outer, centre + d1 * outer, centre + d1 * inner};
+      const Vec2 p[4] = {centre + d0 * inner, centre + d0 * outer, centre + d1 * outer,
+                         centre + d1 * inner};
       list.PrimReserve(6, 4);
-      list.PrimQuadUV(ImVec2(p[0].x, p[0].y), ImVec2(p[1].x, p[1].y), ImVec2(p[2].x, p[2].y), ImVec2(p[3].x, p[3].y), uv,
-                      uv, uv, uv, col);
+      list.PrimQuadUV(ImVec2(p[0].x, p[0].y), ImVec2(p[1].x, p[1].y), ImVec2(p[2].x, p[2].y),
+                      ImVec2(p[3].x, p[3].y), uv, uv, uv, uv, col);
     }
   };
   ring(kPi / 2, kPi / 2 - 2 * kPi, trackColor);

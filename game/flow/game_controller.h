@@ -18,6 +18,7 @@
 #include "engine/spline/spline_path.h"
 #include "game/enemies/bot_types.h"
 #include "game/flow/check_point.h"
+#include "game/flow/finish_line.h"
 #include "game/flow/i_target.h"
 #include "game/flow/level_assets.h"
 #include "game/flow/level_generator.h"

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/log.h"
 #include "engine/ui/rich_text_label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_button.h"
@@ -44,9 +45,9 @@ TEST_F(HitTest, GroupsThatBlockAndGroupsThatDoNot) {
     const char* expected;  // null: nothing, the pointer reaches the game
   };
   const Case cases[] = {
-      {{100, 960}, "Back"},     // the non-blocking full-screen group lets the pointer through
-      {{600, 960}, "Popup"},    // alpha 0, blocking, on the higher canvas
-      {{900, 1800}, nullptr},   // only an inactive image and a non-blocking group here
+      {{100, 960}, "Back"},    // the non-blocking full-screen group lets the pointer through
+      {{600, 960}, "Popup"},   // alpha 0, blocking, on the higher canvas
+      {{900, 1800}, nullptr},  // only an inactive image and a non-blocking group here
       {{900, 200}, nullptr},
   };
   for (const Case& c : cases) {
@@ -157,7 +158,8 @@ class FieldContent : public UiTest, public ::testing::WithParamInterface<FieldCa
 TEST_P(FieldContent, RejectsTextItsContentTypeDoesNotAllow) {
   const FieldCase c = GetParam();
   SceneObject& canvas = Canvas("Canvas");
-  auto& field = Image(canvas, "Field", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}).AddComponent<UiTextField>();
+  auto& field =
+      Image(canvas, "Field", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}).AddComponent<UiTextField>();
   field.contentType = c.type;
   field.characterLimit = c.limit;
   // Text set from code and typed text pass the same filter.
@@ -170,23 +172,26 @@ TEST_P(FieldContent, RejectsTextItsContentTypeDoesNotAllow) {
   EXPECT_EQ(field.Text(), c.expected) << "typed: " << c.typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ContentTypes, FieldContent,
-    ::testing::Values(FieldCase{TextContent::Integer, 0, "12a3", "123"},
-                      FieldCase{TextContent::Integer, 0, "-5-2", "-52"},
-                      FieldCase{TextContent::Integer, 0, "--7", "-7"},
-                      FieldCase{TextContent::Integer, 0, "3.5", "35"},
-                      FieldCase{TextContent::Decimal, 0, "3.1.4", "3.14"},
-                      FieldCase{TextContent::Decimal, 0, "-0.5x", "-0.5"},
-                      FieldCase{TextContent::Decimal, 0, "1e5", "15"},
-                      FieldCase{TextContent::Any, 0, "ab\ncd\t!", "abcd!"},
-                      FieldCase{TextContent::Any, 0, "a\xff\xfe" "b", "ab"},
-                      FieldCase{TextContent::Any, 3, "关卡 12", "关卡 "},
-                      FieldCase{TextContent::Integer, 2, "12345", "12"}));
+INSTANTIATE_TEST_SUITE_P(ContentTypes, FieldContent,
+                         ::testing::Values(FieldCase{TextContent::Integer, 0, "12a3", "123"},
+                                           FieldCase{TextContent::Integer, 0, "-5-2", "-52"},
+                                           FieldCase{TextContent::Integer, 0, "--7", "-7"},
+                                           FieldCase{TextContent::Integer, 0, "3.5", "35"},
+                                           FieldCase{TextContent::Decimal, 0, "3.1.4", "3.14"},
+                                           FieldCase{TextContent::Decimal, 0, "-0.5x", "-0.5"},
+                                           FieldCase{TextContent::Decimal, 0, "1e5", "15"},
+                                           FieldCase{TextContent::Any, 0, "ab\ncd\t!", "abcd!"},
+                                           FieldCase{TextContent::Any, 0,
+                                                     "a\xff\xfe"
+                                                     "b",
+                                                     "ab"},
+                                           FieldCase{TextContent::Any, 3, "关卡 12", "关卡 "},
+                                           FieldCase{TextContent::Integer, 2, "12345", "12"}));
 
 TEST_F(UiTest, TextFieldEditsAtTheCaretAndReportsTheEndOfAnEdit) {
   SceneObject& canvas = Canvas("Canvas", 0, 1, CanvasScaleMode::ConstantPixelSize);
-  auto& field = Image(canvas, "Field", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}).AddComponent<UiTextField>();
+  auto& field =
+      Image(canvas, "Field", {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}).AddComponent<UiTextField>();
   field.contentType = TextContent::Integer;
   std::vector<std::string> changes, ends;
   field.onValueChanged.Add([&](const std::string& t) { changes.push_back(t); });
@@ -225,9 +230,9 @@ TEST_F(UiTest, SliderFollowsThePointerInWholeNumbers) {
   slider.fillRect = fill.Get<UiRect>();
   std::vector<float> heard;
   slider.onValueChanged.Add([&](float v) { heard.push_back(v); });
-  ui.PointerDown(1, {40 + 100, 960});   // 10% along
-  ui.PointerMove(1, {40 + 333, 960});   // 33.3%: 49.95 rounds to 50
-  ui.PointerMove(1, {2000, 960});       // past the end: the maximum
+  ui.PointerDown(1, {40 + 100, 960});  // 10% along
+  ui.PointerMove(1, {40 + 333, 960});  // 33.3%: 49.95 rounds to 50
+  ui.PointerMove(1, {2000, 960});      // past the end: the maximum
   ui.PointerUp(1, {2000, 960});
   ui.DispatchEvents();
   EXPECT_THAT(heard, ::testing::ElementsAre(15, 50, 150));
@@ -281,7 +286,9 @@ TEST_F(UiTest, RichTextLinkUnderAPoint) {
   SceneObject& object = Rect(canvas, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 400});
   auto& label = object.AddComponent<RichTextLabel>();
   label.fontSize = 50;
-  label.text = "<color=#ff0000>Read</color> the <link=\"https://example.org/terms\">terms and privacy rules</link> <b>now</b>";
+  label.text =
+      "<color=#ff0000>Read</color> the <link=\"https://example.org/terms\">terms and privacy "
+      "rules</link> <b>now</b>";
   ui.Layout();
   ASSERT_EQ(label.Links().size(), 1u);
   EXPECT_EQ(label.Links()[0].id, "https://example.org/terms");
@@ -291,13 +298,15 @@ TEST_F(UiTest, RichTextLinkUnderAPoint) {
   const TextLayoutResult& layout = label.Layout();
   const auto rect = object.Get<UiRect>()->LocalRect();
   auto screenOf = [&](const LaidGlyph& g) {
-    return Vec2(object.GetTransform().TransformPoint(Vec3(rect[0].x + g.x + 5, rect[1].y - g.top - 20, 0)));
+    return Vec2(
+        object.GetTransform().TransformPoint(Vec3(rect[0].x + g.x + 5, rect[1].y - g.top - 20, 0)));
   };
   int linkLines = 0;
   float lastTop = -1;
   for (const LaidGlyph& g : layout.glyphs) {
     const int expected = g.link;
-    EXPECT_EQ(label.FindLinkAt(screenOf(g)), expected) << "glyph " << static_cast<char>(g.codepoint);
+    EXPECT_EQ(label.FindLinkAt(screenOf(g)), expected)
+        << "glyph " << static_cast<char>(g.codepoint);
     if (g.link >= 0 && g.top != lastTop) ++linkLines, lastTop = g.top;
   }
   EXPECT_GE(linkLines, 2) << "the link wraps, and both of its lines are found";
@@ -312,6 +321,35 @@ TEST_F(UiTest, MalformedMarkupIsShownAsWritten) {
   EXPECT_EQ(label.PlainText(), "a <wat> <color=nope>b <size=oops>c d");
   ASSERT_EQ(label.Links().size(), 1u);
   EXPECT_EQ(label.Links()[0].text, "d") << "an unclosed link ends with the text";
+}
+
+// Records the operations sent to its object.
+struct CallProbe : Component {
+  std::vector<std::string> received;
+  bool ReceiveCall(std::string_view operation, const std::vector<std::string>& args) override {
+    if (operation != "Show" && operation != "Close") return false;
+    received.push_back(std::string(operation) + (args.empty() ? "" : " " + args.front()));
+    if (operation == "Close") GetWorld().Destroy(Object());
+    return true;
+  }
+};
+
+TEST_F(HitTest, AClickSendsTheAuthoredCallsInOrderAndReportsTheOnesNobodyKnows) {
+  SceneObject& target = world.CreateObject("Panel");
+  CallProbe& probe = target.AddComponent<CallProbe>();
+  UiButton& button = *back->Get<UiButton>();
+  button.calls = {{&target, "Show", {"fast"}},
+                  {&target, "Jump", {}},
+                  {nullptr, "Show", {}},
+                  {&target, "Close", {}},
+                  {&target, "Show", {}}};
+  LogCapture log;
+  Tap({100, 960});
+  EXPECT_EQ(backClicks, 1) << "the listeners run first";
+  EXPECT_THAT(probe.received, ::testing::ElementsAre("Show fast", "Close", "Show"))
+      << "a target destroyed by a call lives on to the end of the frame";
+  EXPECT_EQ(log.Count(LogLevel::Warning, "knows the operation \"Jump\""), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "without a target"), 1);
 }
 
 }  // namespace

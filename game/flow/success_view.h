@@ -1,0 +1,21 @@
+// SuccessView: the success screen's holder of its continue button.
+#pragma once
+
+#include "engine/core/world.h"
+#include "engine/ui/ui_button.h"
+
+namespace ql {
+
+class SuccessView : public Component {
+ public:
+  Ref<UiButton> m_ContinueButton;
+
+  UiButton* ContinueButton() const { return m_ContinueButton.Get(); }
+  void SetContinueButton(UiButton* button) { m_ContinueButton = button; }
+
+  static void DeclareFields(FieldList<SuccessView>& f) {
+    f.Add("m_ContinueButton", &SuccessView::m_ContinueButton);
+  }
+};
+
+}  // namespace ql

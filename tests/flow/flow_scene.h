@@ -1,0 +1,228 @@
+// A game scene for the checkpoint, finish-line and screen tests: the event bus, the
+// checkpoint interface with its panel and title, the hero, a finish line at the end of a
+// straight path, and the screen controller with its screens. Publisher calls are counted,
+// and interstitials can be held open to show that the flow waits for them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/input/input_service.h"
+#include "engine/prefs/preferences_service.h"
+#include "engine/render/particle_system.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/fade_group.h"
+#include "engine/ui/ui_button.h"
+#include "game/flow/check_point.h"
+#include "game/flow/finish_line.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/screen_controller.h"
+#include "game/flow/success_view.h"
+#include "game/flow/ui_check_point_controller.h"
+#include "game/hero/camp_fire.h"
+#include "game/hero/door.h"
+#include "game/progression/particle_manager.h"
+#include "game/register_game_types.h"
+#include "game/runtime/event_delegate_manager.h"
+#include "game/runtime/kestrel_sdk.h"
+#include "tests/flow/level_fixture.h"
+
+namespace ql::test {
+
+class CountingPublisher : public SimulatedPublisher {
+ public:
+  using SimulatedPublisher::SimulatedPublisher;
+  int interstitials = 0, crossPromoShown = 0, crossPromoHidden = 0;
+  bool holdInterstitials = false;
+  std::function<void()> heldInterstitial;
+
+  void ShowInterstitial(std::function<void()> onComplete) override {
+    ++interstitials;
+    if (holdInterstitials) {
+      heldInterstitial = std::move(onComplete);
+    } else if (onComplete) {
+      onComplete();
+    }
+  }
+  void ShowCrossPromo() override { ++crossPromoShown; }
+  void HideCrossPromo() override { ++crossPromoHidden; }
+};
+
+// Answers the debug gesture as the debug canvas handler would.
+struct CameraSettingsProbe : Component {
+  int shown = 0;
+  bool ReceiveCall(std::string_view operation, const std::vector<std::string>&) override {
+    if (operation != ScreenController::kShowCameraSettings) return false;
+    ++shown;
+    return true;
+  }
+};
+
+struct FlowScene : ::testing::Test {
+  std::filesystem::path dir;
+  std::unique_ptr<World> world;
+  std::shared_ptr<CountingPublisher> publisher;
+  GameController* controller = nullptr;
+  InputService* input = nullptr;
+  int gameLoads = 0;
+  bool loadDebugScene = true;
+
+  // Scene parts, refreshed on every load of the game scene.
+  Ref<UICheckPointController> checkpointUi;
+  Ref<FadeGroup> panel;
+  Ref<SceneObject> title;
+  Ref<ScreenController> screens;
+  Ref<SceneObject> hint, success, failure, failureDefault, failureHostage, promo, rescued;
+  Ref<UiButton> continueButton;
+  Ref<CameraSettingsProbe> probe;
+  Ref<FinishLine> finish;
+  Ref<SceneObject> confettiTemplate;
+  Ref<ParticleSystem> portal;
+
+  void Open(const std::string& cohort = "", bool ads = true) {
+    RegisterGameTypes();
+    char pattern[] = "/tmp/ql-screens-XXXXXX";
+    dir = mkdtemp(pattern);
+    PublisherSettings settings;
+    settings.cohort = cohort;
+    settings.adsEnabled = ads;
+    publisher = std::make_shared<CountingPublisher>(settings);
+    KestrelSdk::SetServices(publisher);
+    world = std::make_unique<World>();
+    world->AddService(std::make_unique<PreferencesService>(dir));
+    input = &world->AddService(std::make_unique<InputService>());
+    // The top tenth of the screen is interface.
+    input->isOverInterface = [](Vec2 p) { return p.y > 900; };
+    world->AddService(std::make_unique<TweenSystem>(*world));
+    world->SetSceneBuilder([this](World& w, int index) {
+      if (index == 1) BuildGameScene(w);
+    });
+    SceneObject& confetti = world->CreateTemplateObject("ConfettiExplosion");
+    confetti.AddComponent<ParticleSystem>().ApplyPreset(ParticlePreset::Confetti);
+    confettiTemplate = &confetti;
+    controller = GameController::Instance();
+    controller->levelObjectsV2 = std::make_shared<LevelObjectV2List>();
+    controller->levelObjectsV2->levelObjects = {Level({Variant(1000)}), Level({Variant(1000)}),
+                                                Level({Variant(1000)})};
+  }
+
+  void BuildGameScene(World& w) {
+    ++gameLoads;
+    SceneObject& bus = w.CreateObject("Bus");
+    bus.AddComponent<EventManager>();
+    bus.AddComponent<EventDelegateManager>();
+    SceneObject& effects = w.CreateObject("ParticleManager");
+    effects.SetActive(false);
+    effects.AddComponent<ParticleManager>().m_ConfettiExplosion = confettiTemplate.Get();
+    effects.SetActive(true);
+
+    SceneObject& ui = w.CreateObject("CheckpointUI");
+    SceneObject& titleObject = w.CreateObject("Title", &ui);
+    SceneObject& panelObject = w.CreateObject("Panel", &ui);
+    panel = &panelObject.AddComponent<FadeGroup>();
+    title = &titleObject;
+    // The fields are set before the interface wakes, as the data loader does.
+    ui.SetActive(false);
+    UICheckPointController& controllerUi = ui.AddComponent<UICheckPointController>();
+    controllerUi.m_CanvasGroup = panel.Get();
+    controllerUi.m_Title = &titleObject;
+    ui.SetActive(true);
+    checkpointUi = &controllerUi;
+
+    SceneObject& hero = w.CreateObject("Hero");
+    hero.SetTag("Player");
+    hero.GetTransform().SetPosition({0, 0, -500});
+    hero.AddComponent<Hero>();
+
+    SceneObject& screenObject = w.CreateObject("Screens");
+    screenObject.SetActive(false);
+    auto part = [&](const char* name, SceneObject* parent = nullptr) {
+      SceneObject& o = w.CreateObject(name, parent ? parent : &screenObject);
+      o.SetActive(false);
+      return Ref<SceneObject>(&o);
+    };
+    hint = part("Hint");
+    success = part("Success");
+    failure = part("Failure");
+    failureDefault = part("Default", failure.Get());
+    failureDefault->SetActive(true);
+    failureHostage = part("HostageKilled", failure.Get());
+    promo = part("CrossPromo");
+    rescued = part("Rescued");
+    SceneObject& continueObject = w.CreateObject("Continue", success.Get());
+    continueButton = &continueObject.AddComponent<UiButton>();
+    continueButton->calls.push_back({&screenObject, "ReloadScene", {}});
+    SuccessView& view = success->AddComponent<SuccessView>();
+    view.m_ContinueButton = continueButton.Get();
+    ScreenController& sc = screenObject.AddComponent<ScreenController>();
+    sc.onboarding = hint.Get();
+    sc.gameOverSuccess = success.Get();
+    sc.gameOverFailure = failure.Get();
+    sc.gameOverDefaultUI = failureDefault.Get();
+    sc.gameOverHostageKilledUI = failureHostage.Get();
+    sc.crossPromoCanvas = promo.Get();
+    sc.hostageRescuedText = rescued.Get();
+    sc.m_SuccessView = &view;
+    sc.loadDebugScene = loadDebugScene;
+    probe = &screenObject.AddComponent<CameraSettingsProbe>();
+    screenObject.SetActive(true);
+    screens = &sc;
+
+    // The finish gate near the end of the path, its portal hidden until it is targeted.
+    SceneObject& gate = w.CreateObject("FinishLine");
+    gate.GetTransform().SetPosition({0, 0, 450});
+    gate.SetActive(false);
+    SceneObject& portalObject = w.CreateObject("Portal", &gate);
+    portalObject.GetTransform().SetLocalPosition({0, 15, 10});
+    portal = &portalObject.AddComponent<ParticleSystem>();
+    Door& gateDoor = gate.AddComponent<Door>();
+    gateDoor.m_LeftDoor = &w.CreateObject("LeftDoor", &gate);
+    gateDoor.m_RightDoor = &w.CreateObject("RightDoor", &gate);
+    FinishLine& line = gate.AddComponent<FinishLine>();
+    line.m_WavePortalBlue = portal.Get();
+    gate.SetActive(true);
+    finish = &line;
+  }
+  // Confetti bursts in the scene.
+  int Confetti() const {
+    int n = 0;
+    for (const ParticleSystem* p : world->FindAll<ParticleSystem>())
+      n += p->Preset() == ParticlePreset::Confetti ? 1 : 0;
+    return n;
+  }
+
+  void TearDown() override {
+    world.reset();
+    KestrelSdk::SetServices(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+
+  PreferencesStore& Prefs() { return world->Service<PreferencesService>()->Store(); }
+  void Play(int level) {
+    Prefs().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, level);
+    world->LoadSceneNow(1);
+    world->Step(0.01f);  // first frame: Start
+  }
+  void RunSeconds(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i) world->Step(0.01f);
+  }
+  void Tap(Vec2 at) {
+    input->InjectDown(InputSource::Script, 1, at);
+    world->Step(0.01f);
+    input->InjectUp(InputSource::Script, 1, at);
+    world->Step(0.01f);
+  }
+  // A door with both leaves under parent, at depth z.
+  static Door& MakeDoor(World& w, SceneObject& parent, const char* name, float z) {
+    SceneObject& d = w.CreateObject(name, &parent);
+    d.GetTransform().SetLocalPosition({0, 0, z});
+    Door& door = d.AddComponent<Door>();
+    door.m_LeftDoor = &w.CreateObject("LeftDoor", &d);
+    door.m_RightDoor = &w.CreateObject("RightDoor", &d);
+    return door;
+  }
+};
+
+}  // namespace ql::test
