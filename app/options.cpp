@@ -4,6 +4,21 @@
 
 namespace ql {
 
+std::optional<std::pair<int, int>> ParseLevelRange(const std::string& text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 >= text.size()) return std::nullopt;
+  auto number = [](const std::string& digits) -> std::optional<int> {
+    if (digits.empty() || digits.size() > 7 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    return std::stoi(digits);
+  };
+  const auto a = number(text.substr(0, dash));
+  const auto b = number(text.substr(dash + 1));
+  if (!a || !b || *a < 1 || *a > *b) return std::nullopt;
+  return std::pair{*a, *b};
+}
+
 std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   CLI::App app{"Quiverline: run the path, tap to shoot, free the hostages."};
   app.failure_message(CLI::FailureMessage::help);
@@ -24,6 +39,14 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
                "Check every data file, list the problems and exit");
   app.add_flag("--dump-level", o.dumpLevel,
                "Build the level (see --level, --cohort) and print it as JSON, without playing");
+  app.add_option("--level-map", o.levelMap,
+                 "Draw the built level from above: FILE.png for --level N, or a folder for "
+                 "--levels A-B (one picture per level and a contact sheet)");
+  std::string levels;
+  app.add_option("--levels", levels,
+                 "A range of level numbers for --level-map or --check-levels: A-B");
+  app.add_flag("--check-levels", o.checkLevels,
+               "Build the level (or --levels A-B) and list what a player would see wrong in it");
   app.add_option("--level", o.level,
                  "Play this level number (stored as the player's current level)")
       ->check(CLI::Range(1, 1000000));
@@ -49,6 +72,16 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.add_flag("--gdpr", o.gdpr, "Privacy rules apply to the player (the privacy button shows)");
   try {
     app.parse(argc, argv);
+    if (!levels.empty()) {
+      o.levels = ParseLevelRange(levels);
+      if (!o.levels)
+        throw CLI::ValidationError("--levels",
+                                   "expected A-B with 1 <= A <= B, got \"" + levels + "\"");
+    }
+    if (o.levels && o.level)
+      throw CLI::ValidationError("--levels", "give either --level or --levels");
+    if (o.levels && o.levelMap.empty() && !o.checkLevels)
+      throw CLI::ValidationError("--levels", "only --level-map and --check-levels take a range");
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ql {
@@ -18,6 +19,10 @@ struct ProgramOptions {
   std::string tracePath;
   bool validateData = false;
   bool dumpLevel = false;
+  // Level designers' tools: build levels without playing them.
+  std::string levelMap;  // --level-map FILE.png (one level) or DIR (with --levels)
+  std::optional<std::pair<int, int>> levels;  // --levels A-B
+  bool checkLevels = false;
   bool autoplay = false;
   float autoplaySkill = 1;  // 0..1
   std::uint64_t seed = 1;
@@ -33,6 +38,9 @@ struct ProgramOptions {
   bool rewardedSkipped = false;
   bool gdpr = false;
 };
+
+// "A-B" with 1 <= A <= B; none for anything else.
+std::optional<std::pair<int, int>> ParseLevelRange(const std::string& text);
 
 // Parses argv; on bad options prints the usage and returns the exit code to stop with.
 std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& options);

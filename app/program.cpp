@@ -12,6 +12,7 @@
 #include "app/engine_services.h"
 #include "app/headless_driver.h"
 #include "app/level_dump.h"
+#include "app/level_tools.h"
 #include "app/register_types.h"
 #include "app/trace_file.h"
 #include "app/windowed_driver.h"
@@ -117,7 +118,8 @@ int RunProgram(const ProgramOptions& options) {
   publisher.rewardedWatched = !options.rewardedSkipped;
   publisher.gdprApplies = options.gdpr;
   publisher.analyticsLog = analyticsLog;
-  const bool windowed = !options.headless && !options.dumpLevel;
+  const bool levelTools = !options.levelMap.empty() || options.checkLevels;
+  const bool windowed = !options.headless && !options.dumpLevel && !levelTools;
   publisher.forcedCohortFile = profileDir / "forced_cohort.json";
   auto simulated = std::make_shared<SimulatedPublisher>(publisher);
   if (options.cohort.empty()) simulated->LoadForcedCohort();
@@ -160,6 +162,13 @@ int RunProgram(const ProgramOptions& options) {
     }
   });
   world.LoadSceneNow(0);
+
+  if (levelTools) {
+    const int code = RunLevelTools(world, options, prefs);
+    if (!prefs.Save() && code == 0) return 1;
+    KestrelSdk::SetServices(nullptr);
+    return code;
+  }
 
   if (options.dumpLevel) {
     world.LoadSceneNow(1);

@@ -155,6 +155,7 @@ T_BRIDGE = "templates/scenery/bridge_plank.json"
 T_RAIL = "templates/scenery/rope_rail.json"
 T_PILLAR = "templates/scenery/pillar.json"
 T_ROCK = "templates/scenery/rock.json"
+T_ROPE_POST = "templates/scenery/rope_post.json"
 T_ISLAND = "templates/scenery/island.json"
 T_WALL = "templates/scenery/stone_wall.json"
 T_CRATE = "templates/props/crate.json"
@@ -169,7 +170,11 @@ def write_scenery(w):
     w.write(T_PLATFORM_DARK, solid("Platform", "Box", "deck_dark", "Surface", BOX))
     w.write(T_RAMP, solid("Ramp", "Box", "ramp", "Surface", BOX))
     w.write(T_BRIDGE, solid("BridgePlank", "Box", "deck_dark", "Surface", BOX))
-    w.write(T_RAIL, solid("RopeRail", "Cylinder", "rope", "Untagged", CYL))
+    # Ropes and the thin posts holding them hide nothing and stop no arrow: drawn only.
+    w.write(T_ROPE_POST, {"template": {"name": "RopePost", "components": [
+        {"type": "MeshRenderer", "shape": "Cylinder", "materials": [mat("stone")]}]}})
+    w.write(T_RAIL, {"template": {"name": "RopeRail", "components": [
+        {"type": "MeshRenderer", "shape": "Cylinder", "materials": [mat("rope")]}]}})
     w.write(T_PILLAR, solid("Pillar", "Cylinder", "stone", "Wall", CYL))
     w.write(T_ROCK, solid("Rock", "Sphere", "rock", "Wall", BALL))
     w.write(T_ISLAND, solid("Island", "Cylinder", "island", "Surface", CYL))
@@ -379,13 +384,23 @@ def bone_rest_positions(height, base):
 # its parts; once it does, this switch writes the component that builds them from the rig.
 USE_PUPPET_COMPONENT = True
 
+# Layers named in the data (engine/physics/layers.h has Default 0 and Ignore Raycast 2).
+DEFAULT_LAYER = 0
+HERO_LAYER = 14
+# A character's own ragdoll parts (and what it carries) live on a layer of their own, so the
+# hero's sight ray from a bot's head is not stopped by that bot's own body; arrows and taps
+# still hit them, as they use every layer but Ignore Raycast.
+RAGDOLL_LAYER = 9
+# What the hero's sight ray stops at: scenery and props (Default) and the hero himself.
+BOT_DETECTOR_LAYERS = (1 << DEFAULT_LAYER) | (1 << HERO_LAYER)
+
 
 def puppet_node(height, bulk, tag, base=(0, 0, 0), mass=100):
     """The ragdoll's body parts, nested like the bones, at the rig's rest pose. They stay
     kinematic (hit volumes that hold still) until the puppet component drives them."""
     if USE_PUPPET_COMPONENT:
         return {"name": "Puppet", "components": [{"type": "Puppet", "target": "#character_anim", "partTag": tag,
-                                                  "mass": mass, "bulk": bulk}]}
+                                                  "partLayer": RAGDOLL_LAYER, "mass": mass, "bulk": bulk}]}
     s = height / 18.0
     rest = bone_rest_positions(height, base)
     nodes = {}
@@ -441,6 +456,16 @@ def box_piece(name, material, pos, scale, tag="Untagged", collider=None, shape="
     node = {"name": name, "tag": tag, "position": r3(pos), "scale": r3(scale), "components": comps}
     if node_id:
         node["id"] = node_id
+    return node
+
+
+def on_character_layer(node):
+    """Moves every collider a character is made of or carries (ragdoll parts, shield, bike,
+    hostage volumes and chain) to the ragdoll layer; returns the node."""
+    if any(c.get("type", "").endswith("Collider") for c in node.get("components", [])):
+        node["layer"] = RAGDOLL_LAYER
+    for child in node.get("children", []):
+        on_character_layer(child)
     return node
 
 
@@ -608,7 +633,7 @@ def write_bots(w):
             {"type": "Bot", "botType": bot_type, "hip": "#" + bone_id("Hips"), "head": "#" + bone_id("Head")}],
             "children": [anim] + root_children + [puppet_node(height, bulk, "Puppet", seat, 100 * bulk)]}
         complete_bot(root, bot_type, bulk)
-        w.write("templates/bots/%s.json" % stem, {"template": root})
+        w.write("templates/bots/%s.json" % stem, {"template": on_character_layer(root)})
 
     # The hostage: chained by default (bots that hold one bring it along with their hostage
     # entry); a trigger volume for the bots' touch, a help sign and the chain.
@@ -628,13 +653,27 @@ def write_bots(w):
              "children": chain_links + [box_piece("Post", "deck_dark", (3.5, 7.5, -3.5), (1.6, 7.5, 1.6),
                                                   "Wall", CYL, "Cylinder")]},
         ]}
-    w.write("templates/hostages/hostage.json", {"template": hostage})
+    w.write("templates/hostages/hostage.json", {"template": on_character_layer(hostage)})
 
 
 # ----------------------------------------------------------------------------------------
 # Section shapes
 
 THICK = 10  # deck thickness
+# Every path runs at this height or above it, and every section starts and ends at it: the
+# game puts the water 15 below the lowest path point (at 7.5 - 15 when it does not generate
+# the level), so the sea lies at WATER_Y in every level, generated or not, and sections
+# join in any order without a step (generation only ever lifts a section that starts below
+# 0, so a section that ended lower than it started would leave a step behind it).
+PATH_BASE = 7.5
+WATER_Y = PATH_BASE - 15
+# Scenery that reaches down to the sea goes this far under it.
+SEA_FOOTING = WATER_Y - 5
+# Landing decks at both ends of every section: the generator shifts nearly parallel sections
+# up to 70 sideways, and the path crosses half of that shift over each of the two decks
+# that meet at the joint, so each deck reaches 35 to either side plus the hero and a margin.
+LANDING_WIDTH = 100
+LANDING_LENGTH = 20
 
 
 class Shape:
@@ -648,16 +687,17 @@ class Shape:
         self.islands = []
         self.scenery = []
 
+    # Heights are given above PATH_BASE.
     def start(self, x, y, width=40):
-        self.nodes.append((x, y, -self.length / 2.0, width, "start"))
+        self.nodes.append((x, PATH_BASE + y, -self.length / 2.0, width, "start"))
         return self
 
     def to(self, x, y, z, width=40, kind="deck"):
-        self.nodes.append((x, y, z, width, kind))
+        self.nodes.append((x, PATH_BASE + y, z, width, kind))
         return self
 
     def end(self, x, y, width=40, kind="deck"):
-        self.nodes.append((x, y, self.length / 2.0, width, kind))
+        self.nodes.append((x, PATH_BASE + y, self.length / 2.0, width, kind))
         return self
 
     # -- derived
@@ -668,7 +708,9 @@ class Shape:
         return self.nodes[-1][:3]
 
     def pool_safe(self):
-        return self.first()[1] <= 0 and abs(self.last()[1]) < 1e-6
+        """Joins any other section without a step, at the height the water is set for."""
+        return (abs(self.first()[1] - PATH_BASE) < 1e-6 and abs(self.last()[1] - PATH_BASE) < 1e-6
+                and self.lowest() >= PATH_BASE - 1e-6)
 
     def lowest(self):
         return min(n[1] for n in self.nodes)
@@ -750,23 +792,33 @@ class Shape:
             if kind == "island":
                 continue  # islands are placed as round pads below
             thick = 3 if kind == "bridge" else THICK
-            # Lower the piece along its own up axis so its top passes through the path.
-            c = math.cos(math.radians(-pitch))
-            centre = [mid[0], mid[1] - thick / 2.0 / max(c, 0.5), mid[2]]
+            # Lower the piece along its own (tilted) up axis, so the middle of its top face
+            # is on the path and the face ends at the nodes, not short of them.
+            sp, cp = math.sin(math.radians(pitch)), math.cos(math.radians(pitch))
+            hx, hz = (dx / h, dz / h) if h > 0 else (0.0, 1.0)
+            centre = [mid[0] - thick / 2.0 * hx * sp, mid[1] - thick / 2.0 * cp, mid[2] - thick / 2.0 * hz * sp]
             template = {"deck": T_PLATFORM, "dark": T_PLATFORM_DARK, "bridge": T_BRIDGE}.get(kind, T_PLATFORM)
             if abs(dy) > 0.5:
                 template = T_RAMP if kind != "bridge" else T_BRIDGE
-            els.append(element(template, centre, (pitch, yaw, 0), (width, thick, length + 2)))
+            # Pieces run a unit past a corner to close the seam, except where the slope
+            # changes: there the extension would stand above the next piece as a lip and
+            # hide a bot below from the hero coming over the edge.
+            ext_a, ext_b = self.corner_overlap(i - 1), self.corner_overlap(i)
+            shift = (ext_b - ext_a) / 2.0
+            along = (hx * cp, -sp, hz * cp)  # the piece's forward axis
+            centre = [centre[k] + along[k] * shift for k in range(3)]
+            els.append(element(template, centre, (pitch, yaw, 0), (width, thick, length + ext_a + ext_b)))
             if kind == "bridge":
                 # rope rails on both sides, posts at the ends
                 nx, nz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
                 for side in (-1, 1):
                     off = side * (width / 2.0 + 0.8)
-                    rail = [mid[0] + nx * off, mid[1] + 5, mid[2] + nz * off]
+                    rail = [mid[0] + nx * off, mid[1] + 3.5, mid[2] + nz * off]
                     els.append(element(T_RAIL, rail, (90 + pitch, yaw, 0), (0.6, length / 2.0, 0.6)))
                     for end in (a, b):
-                        post = [end[0] + nx * off, end[1] + 1, end[2] + nz * off]
-                        els.append(element(T_PILLAR, post, (0, 0, 0), (1.5, 6, 1.5)))
+                        post = sea_post(end[0] + nx * off, end[2] + nz * off, end[1] + 4, 0.75)
+                        post["template"] = T_ROPE_POST
+                        els.append(post)
         # Pads at interior corners hide the seams between pieces.
         for k in range(1, len(nodes) - 1):
             n = nodes[k]
@@ -775,31 +827,62 @@ class Shape:
             w_ = max(n[3], nodes[k + 1][3])
             if nodes[k][4] == "bridge" and nodes[k + 1][4] == "bridge":
                 continue
+            slope = max(abs(stretch_slope(nodes[k - 1], n)), abs(stretch_slope(n, nodes[k + 1])))
+            if slope > 0 and not self.bends_at(k):
+                continue  # a straight change of slope: the ramp pieces overlap, no seam to hide
+            if slope > 0:
+                # A small pad where a ramp turns, or it would stand above the lower ramp
+                # (and hide a bot beyond it).
+                w_ = max(6.0, min(w_, 0.6 / slope))
             els.append(element(T_PLATFORM, (n[0], n[1] - THICK / 2.0, n[2]), (0, 0, 0), (w_, THICK, w_)))
+        els.extend(self.landing_decks())
         for (x, y, z, diameter) in self.islands:
-            els.append(element(T_ISLAND, (x, y - 12, z), (0, 0, 0), (diameter, 12, diameter)))
+            els.append(element(T_ISLAND, (x, PATH_BASE + y - 12, z), (0, 0, 0), (diameter, 12, diameter)))
         # Raised decks stand on pillars down into the water.
         for i in range(1, len(nodes)):
             a, b = nodes[i - 1], nodes[i]
             for f in (0.25, 0.75):
                 p = [a[k] + (b[k] - a[k]) * f for k in range(3)]
                 top = p[1] - (3 if b[4] == "bridge" else THICK)
-                if top > -6 and math.dist(a[:3], b[:3]) > 50 and b[4] != "island":
-                    half = (top + 30) / 2.0
+                if math.dist(a[:3], b[:3]) > 50 and b[4] != "island":
                     for side in (-1, 1):
                         off = side * (b[3] / 2.0 - 3)
-                        els.append(element(T_PILLAR, (p[0] + off, top - half, p[2]), (0, 0, 0), (5, half, 5)))
+                        els.append(sea_post(p[0] + off, p[2], top, 2.5))
         els.extend(self.scenery)
         return els
 
+    def corner_overlap(self, k):
+        if k <= 0 or k >= len(self.nodes) - 1 or self.bends_at(k):
+            return 1.0
+        a, n, b = self.nodes[k - 1], self.nodes[k], self.nodes[k + 1]
+        return 1.0 if abs(stretch_slope(a, n) - stretch_slope(n, b)) < 1e-6 else 0.0
+
+    def bends_at(self, k):
+        """Whether the path turns sideways at node k."""
+        if k <= 0 or k >= len(self.nodes) - 1:
+            return False
+        a, n, b = self.nodes[k - 1], self.nodes[k], self.nodes[k + 1]
+        return abs(math.atan2(n[0] - a[0], n[2] - a[2]) - math.atan2(b[0] - n[0], b[2] - n[2])) > 1e-3
+
+    def landing_decks(self):
+        """A wide deck at each end, where the generator's sideways shifts are walked across."""
+        out = []
+        for node, z in ((self.nodes[0], -self.length / 2.0 + LANDING_LENGTH / 2.0),
+                        (self.nodes[-1], self.length / 2.0 - LANDING_LENGTH / 2.0)):
+            out.append(element(T_PLATFORM, (node[0], node[1] - THICK / 2.0, z), (0, 0, 0),
+                               (LANDING_WIDTH, THICK, LANDING_LENGTH)))
+        return out
+
     def rocks(self, rng, count):
+        """Rocks in the sea beside the path, sitting on the sea bed whatever the path's height."""
         for _ in range(count):
-            p, d, width = self.at(rng.uniform(0.08, 0.92))
+            p, d, width = self.at(rng.uniform(0.12, 0.88))
             side = -1 if rng.next() & 1 else 1
             off = side * (width / 2.0 + rng.uniform(10, 30))
             nx, nz = d[1], -d[0]
             size = rng.uniform(8, 20)
-            self.scenery.append(element(T_ROCK, (p[0] + nx * off, p[1] - 10 - size * 0.2, p[2] + nz * off),
+            # The scaled sphere is 0.8 size high: a third of it stays under water.
+            self.scenery.append(element(T_ROCK, (p[0] + nx * off, WATER_Y + size * 0.13, p[2] + nz * off),
                                         (rng.uniform(0, 40), rng.uniform(0, 360), 0),
                                         (size, size * 0.8, size * 1.1)))
         return self
@@ -809,8 +892,27 @@ class Shape:
         return r3([max(xs) - min(xs) + 60, self.highest() - self.lowest() + 40, self.length])
 
 
+def stretch_slope(a, b):
+    return (b[1] - a[1]) / (math.hypot(b[0] - a[0], b[2] - a[2]) or 1)
+
+
 def element(template, pos, rot, scale):
     return {"template": template, "localPosition": r3(pos), "localRotation": r3(rot), "localScale": r3(scale)}
+
+
+def sea_post(x, z, top, radius):
+    """A pillar (the unit cylinder is 2 high) from under the sea up to top."""
+    half = (top - SEA_FOOTING) / 2.0
+    return element(T_PILLAR, (x, SEA_FOOTING + half, z), (0, 0, 0), (radius * 2, half, radius * 2))
+
+
+def check_shapes(shapes):
+    """Every section joins every other without a step, over landing decks that reach the
+    joint, and its first and last stretches run along +Z past the landing decks."""
+    for shape in shapes.values():
+        assert shape.pool_safe(), (shape.name, shape.first(), shape.last(), shape.lowest())
+        for a, b in (shape.nodes[:2], shape.nodes[-2:]):
+            assert abs(a[1] - b[1]) < 1e-6 and b[2] - a[2] >= LANDING_LENGTH, (shape.name, a, b)
 
 
 def make_shapes():
@@ -835,22 +937,26 @@ def make_shapes():
     add(Shape("s_curve_right", 330).start(0, 0).to(0, 0, -120).to(40, 0, -20).to(40, 0, 30).to(20, 0, 120)
         .end(20, 0))
     add(Shape("zigzag", 380).start(0, 0).to(0, 0, -150).to(30, 0, -60).to(-30, 0, 50).to(0, 0, 150).end(0, 0), 5)
-    add(Shape("climb_ramp", 270).start(0, -15).to(0, -15, -60).to(0, 0, 60, 36).end(0, 0))
-    add(Shape("climb_steps", 320).start(0, -30).to(0, -30, -110).to(0, -15, -40, 36).to(0, -15, 20)
-        .to(0, 0, 90, 36).end(0, 0))
-    add(Shape("drop_ramp", 270).start(0, 0).to(0, 0, -60).to(0, -15, 60, 36).end(0, -15))
-    add(Shape("drop_steps", 320).start(0, 0).to(0, 0, -110).to(0, -15, -40, 36).to(0, -15, 20)
-        .to(0, -30, 90, 36).end(0, -30))
+    # Height changes stay inside a section: every path starts and ends at the base height
+    # and never goes below it (see PATH_BASE).
+    add(Shape("climb_ramp", 270).start(0, 0).to(0, 0, -60).to(0, 15, 30, 36).to(0, 15, 70)
+        .to(0, 0, 115, 36).end(0, 0))
+    add(Shape("climb_steps", 320).start(0, 0).to(0, 0, -120).to(0, 8, -80, 36).to(0, 8, -45)
+        .to(0, 16, -5, 36).to(0, 16, 60).to(0, 0, 130, 36).end(0, 0))
+    add(Shape("drop_ramp", 270).start(0, 0).to(0, 0, -115).to(0, 15, -70, 36).to(0, 15, -30)
+        .to(0, 0, 60, 36).end(0, 0))
+    add(Shape("drop_steps", 320).start(0, 0).to(0, 0, -130).to(0, 16, -60, 36).to(0, 16, 5)
+        .to(0, 8, 45, 36).to(0, 8, 80).to(0, 0, 120, 36).end(0, 0))
     add(Shape("hill", 320).start(0, 0).to(0, 0, -110).to(0, 16, -30, 36).to(0, 16, 30).to(0, 0, 110, 36)
         .end(0, 0))
-    add(Shape("dip", 320).start(0, 0).to(0, 0, -110).to(0, -12, -40, 36).to(0, -12, 40).to(0, 0, 110, 36)
-        .end(0, 0))
-    add(Shape("ramp_bend_right", 320).start(0, -15).to(0, -15, -100).to(30, -7.5, 0, 36).to(50, 0, 100, 36)
-        .end(50, 0))
-    add(Shape("ramp_bend_left", 320).start(0, -15).to(0, -15, -100).to(-30, -7.5, 0, 36).to(-50, 0, 100, 36)
-        .end(-50, 0))
-    add(Shape("drop_bend_left", 320).start(0, 0).to(0, 0, -100).to(-30, -7.5, 0, 36).to(-50, -15, 100, 36)
-        .end(-50, -15))
+    add(Shape("dip", 320).start(0, 0).to(0, 0, -120).to(0, 10, -80, 36).to(0, 10, -50).to(0, 3, -20, 36)
+        .to(0, 3, 20).to(0, 10, 50, 36).to(0, 10, 80).to(0, 0, 120, 36).end(0, 0))
+    add(Shape("ramp_bend_right", 320).start(0, 0).to(0, 0, -100).to(30, 7.5, 0, 36).to(50, 15, 70, 36)
+        .to(50, 15, 100).to(50, 0, 135, 36).end(50, 0))
+    add(Shape("ramp_bend_left", 320).start(0, 0).to(0, 0, -100).to(-30, 7.5, 0, 36).to(-50, 15, 70, 36)
+        .to(-50, 15, 100).to(-50, 0, 135, 36).end(-50, 0))
+    add(Shape("drop_bend_left", 320).start(0, 0).to(0, 0, -135).to(0, 15, -90, 36).to(-30, 7.5, 10, 36)
+        .to(-50, 0, 110, 36).end(-50, 0))
     add(Shape("narrow_bridge", 260).start(0, 0, 44).to(0, 0, -70, 44).to(0, 0, 70, 12, "bridge").end(0, 0, 44), 4)
     add(Shape("long_narrow_bridge", 380).start(0, 0, 44).to(0, 0, -140, 44).to(0, 0, 140, 11, "bridge")
         .end(0, 0, 44), 6)
@@ -865,25 +971,26 @@ def make_shapes():
     isl3 = Shape("islands_three", 400).start(0, 0, 40).to(0, 0, -170, 40).to(0, 0, -120, 50, "island") \
         .to(-30, 0, -40, 12, "bridge").to(-30, 0, 0, 50, "island").to(10, 0, 90, 12, "bridge") \
         .to(10, 0, 150, 50, "island").end(10, 0, 40)
-    isl3.islands = [(0, 0, -135, 70), (-30, 0, -20, 70), (10, 0, 130, 70)]
+    isl3.islands = [(0, 0, -135, 70), (-30, 0, -20, 70), (10, 0, 125, 76)]
     add(isl3, 6)
     arena = Shape("island_arena", 240).start(0, 0, 40).to(0, 0, -100, 40).to(0, 0, 100, 90, "island").end(0, 0, 40)
-    arena.islands = [(0, 0, 0, 150)]
+    arena.islands = [(0, 0, 0, 210)]  # the island reaches both ends of its stretch
     add(arena, 5)
     plaza = add(Shape("wide_plaza", 220).start(0, 0, 90).end(0, 0, 90), 3)
     del plaza
     ledge = Shape("cliff_ledge", 300).start(0, 0, 36).to(0, 0, -90, 36).to(-25, 0, 0, 30).to(-25, 0, 80, 30) \
         .end(-10, 0, 36)
-    ledge.scenery.append(element(T_WALL, (12, 12, 0), (0, -8, 0), (12, 40, 180)))
+    ledge.scenery.append(element(T_WALL, (12, SEA_FOOTING + 20, 0), (0, -8, 0), (12, 40, 180)))
     add(ledge, 3)
     detour = Shape("pillar_detour", 300).start(0, 0, 44).to(0, 0, -80, 44).to(22, 0, -20, 34).to(22, 0, 30, 34) \
         .to(0, 0, 90, 44).end(0, 0, 44)
-    detour.scenery.append(element(T_PILLAR, (-14, 15, 5), (0, 0, 0), (22, 25, 22)))
+    detour.scenery.append(element(T_PILLAR, (-14, SEA_FOOTING + 25, 5), (0, 0, 0), (22, 25, 22)))
     add(detour, 3)
-    add(Shape("climb_to_bridge", 340).start(0, -15, 40).to(0, -15, -120, 40).to(0, 0, -40, 36)
-        .to(0, 0, 130, 12, "bridge").end(0, 0, 44), 4)
-    add(Shape("checkpoint_plain", 180).start(0, 0, 60).end(0, 0, 60), 2)
-    add(Shape("checkpoint_camp", 220).start(0, 0, 70).to(0, 0, 0, 80).end(0, 0, 60), 3)
+    add(Shape("climb_to_bridge", 340).start(0, 0, 40).to(0, 0, -130, 40).to(0, 15, -40, 36)
+        .to(0, 15, 110, 12, "bridge").to(0, 0, 145, 36).end(0, 0, 44), 4)
+    # Wide enough for the posts of the checkpoint's doors (56 apart, 5 thick) to stand on.
+    add(Shape("checkpoint_plain", 180).start(0, 0, 72).end(0, 0, 72), 2)
+    add(Shape("checkpoint_camp", 220).start(0, 0, 72).to(0, 0, 0, 80).end(0, 0, 72), 3)
     return S
 
 
@@ -953,16 +1060,68 @@ SHAPE_LOADOUTS = {
 PROPS = [T_CRATE, T_CRATE, T_GLASS, T_BARREL]
 
 
-def props_for(shape, rng, count):
+def sight_lines(shape, bots):
+    """Floor-plan segments from each bot to the places on its section's path from which the
+    hero must see it (his braking range: 75 to 130 from the bot, before it)."""
+    lines = []
+    for b in bots:
+        pos = b["position"]
+        f_bot = shape_fraction(shape, pos)
+        for i in range(0, 41):
+            f = f_bot * i / 40.0
+            p, _, _ = shape.at(f)
+            d = math.hypot(p[0] - pos[0], p[2] - pos[2])
+            if 70 <= d <= 135 or (i == 0 and d < 135):
+                lines.append(((pos[0], pos[2]), (p[0], p[2])))
+    return lines
+
+
+def shape_fraction(shape, pos):
+    best, best_d = 0.0, 1e18
+    for i in range(201):
+        p, _, _ = shape.at(i / 200.0)
+        d = math.hypot(p[0] - pos[0], p[2] - pos[2])
+        if d < best_d:
+            best, best_d = i / 200.0, d
+    return best
+
+
+def segment_distance(p, a, b):
+    ax, az = b[0] - a[0], b[1] - a[1]
+    l2 = ax * ax + az * az or 1.0
+    t = max(0.0, min(1.0, ((p[0] - a[0]) * ax + (p[1] - a[1]) * az) / l2))
+    return math.hypot(p[0] - a[0] - ax * t, p[1] - a[1] - az * t)
+
+
+def props_for(shape, rng, count, bots=()):
+    """Crates, glass and barrels along the deck edges, never across a bot's sight of the
+    hero (a prop there would hide the bot, and the hero would run past it)."""
+    lines = sight_lines(shape, bots)
+    total = shape.arc()[-1]
+    # The next section's bots look back over the last stretch of this one.
+    last = max(0.15, min(0.75, 1 - 85.0 / total))
+    after_bots = [shape_fraction(shape, b["position"]) for b in bots]
     out = []
-    for _ in range(count):
+    for i in range(count):
         template = rng.choice(PROPS)
-        p, d, width = shape.at(rng.uniform(0.15, 0.9))
-        side = -1 if rng.next() & 1 else 1
-        off = side * rng.uniform(width * 0.2, max(width * 0.2 + 1, width / 2.0 - 5))
-        nx, nz = d[1], -d[0]
+        for _attempt in range(12):
+            if after_bots:  # just behind a bot, where it never stands between him and the hero
+                f = after_bots[i % len(after_bots)] + rng.uniform(8, 30) / total
+            else:
+                f = rng.uniform(0.15, last)
+            if f > last:
+                continue
+            p, d, width = shape.at(f)
+            side = -1 if rng.next() & 1 else 1
+            off = side * rng.uniform(width / 2.0 - 9, width / 2.0 - 5)
+            nx, nz = d[1], -d[0]
+            pos = [p[0] + nx * off, p[1], p[2] + nz * off]
+            reach = 8.5 if template == T_GLASS else 7
+            if all(segment_distance((pos[0], pos[2]), a, b) > reach for a, b in lines):
+                break
+        else:
+            continue  # no free place on this section: one prop fewer
         yaw = math.degrees(math.atan2(d[0], d[1]))
-        pos = [p[0] + nx * off, p[1], p[2] + nz * off]
         if template == T_CRATE:
             size = rng.uniform(6, 9)
             pos[1] += size / 2
@@ -970,11 +1129,65 @@ def props_for(shape, rng, count):
             if rng.next() % 3 == 0:  # a second crate stacked on top
                 out.append(element(template, (pos[0], pos[1] + size, pos[2]),
                                    (0, yaw + rng.uniform(-30, 30), 0), (size * 0.8, size * 0.8, size * 0.8)))
-        elif template == T_GLASS:
-            out.append(element(template, (pos[0], pos[1] + 9, pos[2]), (0, yaw, 0), (14, 18, 0.6)))
+        elif template == T_GLASS:  # a pane along the edge, like a railing
+            out.append(element(template, (pos[0], pos[1] + 9, pos[2]), (0, yaw, 0), (0.6, 18, 14)))
         else:
             out.append(element(template, (pos[0], pos[1] + 4, pos[2]), (0, 0, 0), (5, 4, 5)))
     return out
+
+
+HEAD_HEIGHT = {"Default": 15.6, "Giant": 26, "HulkWithGun": 18.2, "Ninja": 15.6, "HoldingHostage": 15.6,
+               "BotInBike": 18.6}  # the head bone above the feet (a seated biker rides 3 up)
+
+
+def path_height_at_arc(shape, a):
+    """The path's height at an arc length; before the start it runs on at the start's height."""
+    arcs = shape.arc()
+    if a <= 0:
+        return shape.nodes[0][1]
+    p, _, _ = shape.at(min(1.0, a / arcs[-1]))
+    return p[1]
+
+
+def sees_approach(shape, f, lateral, head):
+    """Whether a bot's head at fraction f sees the hero's feet from every place of his
+    braking range (75 to 130 away, before the bot), over the decks in between."""
+    total = shape.arc()[-1]
+    a_bot = f * total
+    p, d, _ = shape.at(f)
+    nx, nz = d[1], -d[0]
+    bot = (p[0] + nx * lateral, p[1] + head, p[2] + nz * lateral)
+    first = shape.nodes[0]
+    a = a_bot - 60
+    while a > a_bot - 200:
+        if a >= 0:
+            q, _, _ = shape.at(a / total)
+        else:
+            q = [first[0], first[1], first[2] + a]
+        dist = math.hypot(q[0] - bot[0], q[2] - bot[2])
+        if 75 <= dist <= 130:
+            for i in range(1, 40):
+                t = i / 40.0  # from the hero toward the bot
+                x = q[0] + (bot[0] - q[0]) * t
+                z = q[2] + (bot[2] - q[2]) * t
+                y = q[1] + (bot[1] - q[1]) * t
+                if math.hypot(x - q[0], z - q[2]) < 3.5 and y >= q[1]:
+                    continue  # inside the hero's body
+                if y < path_height_at_arc(shape, a + (a_bot - a) * t) + 0.3:
+                    return False
+        a -= 1
+    return True
+
+
+def sighted_fraction(shape, f, lateral, bot_type):
+    """f, or the nearest fraction from which the bot sees the hero coming (a bot behind a
+    crest would be hidden, and the hero would run past it)."""
+    head = HEAD_HEIGHT[bot_type]
+    for k in range(0, 30):
+        for g in ((f,) if k == 0 else (f + 0.01 * k, f - 0.01 * k)):
+            if 0.15 <= g <= 0.95 and sees_approach(shape, g, lateral, head):
+                return g
+    raise AssertionError("no place on %s from which a %s bot sees the hero coming" % (shape.name, bot_type))
 
 
 def make_variant(shape, loadout_name, rng, extra=None):
@@ -982,6 +1195,7 @@ def make_variant(shape, loadout_name, rng, extra=None):
     name = shape.name if loadout_name == "empty" and extra else "%s_%s" % (shape.name, loadout_name)
     bots = []
     for (f, lateral, bot_type, walk, wake) in lo["bots"]:
+        f = sighted_fraction(shape, f, lateral, bot_type)
         p, d, width = shape.at(f)
         lateral = max(-width / 2.0 + 4, min(width / 2.0 - 4, lateral))
         nx, nz = d[1], -d[0]
@@ -1013,7 +1227,7 @@ def make_variant(shape, loadout_name, rng, extra=None):
         "bounds": shape.bounds(),
         "elements": elements,
         "pathPoints": shape.path_points(),
-        "propElements": props_for(shape, rng, 1 + len(lo["bots"]) + (1 if shape.length > 300 else 0))
+        "propElements": props_for(shape, rng, 1 + len(lo["bots"]) + (1 if shape.length > 300 else 0), bots)
         if loadout_name != "empty" else props_for(shape, rng, 1),
         "bots": bots,
         "levelAccess": lo["access"],
@@ -1051,12 +1265,13 @@ def level_asset(sections, bot_template, hostage_template, chained):
     end = None
     for v in sections:
         first = v.shape.first()
+        # Sideways only: every section starts and ends at the base height.
         if end is None:
-            offset = [0.0 - first[0], 0.0 - first[1], 0.0]
+            offset = [0.0 - first[0], 0.0, 0.0]
         else:
             offset = [end[0] - first[0], end[1] - first[1], 0.0]
         last = v.shape.last()
-        end = [offset[0] + last[0], offset[1] + last[1]]
+        end = [offset[0] + last[0], last[1]]
         entries.append({"sectionVariant": v.path, "offset": r3(offset)})
     return {"asset": "LevelObjectV2", "sections": entries, "defaultBot": bot_template,
             "defaultHostage": hostage_template, "DoesContainHostageWithChain": chained}
@@ -1279,12 +1494,13 @@ def main():
                          "castShadows": False}]}]}})
 
     shapes = make_shapes()
+    check_shapes(shapes)
     infos = []
     variant_files = {}
     rng = Lcg(42)
     for special in ("start_pad", "finish_pad"):
         # The gate stands near the end of the path, so the camera behind the hero frames it.
-        extra = [element(T_FINISH, (0, 0, 92), (0, 0, 0), (1, 1, 1))] if special == "finish_pad" else None
+        extra = [element(T_FINISH, (0, PATH_BASE, 92), (0, 0, 0), (1, 1, 1))] if special == "finish_pad" else None
         name, v = make_variant(shapes[special], "empty", rng)
         if extra:
             v["elements"].extend(extra)
@@ -1293,7 +1509,7 @@ def main():
     checkpoint_infos = []
     for cp in ("checkpoint_plain", "checkpoint_camp"):
         name, v = make_variant(shapes[cp], "empty", rng)
-        v["elements"].append(element(T_CHECKPOINT, (0, 0, 0), (0, 0, 0), (1, 1, 1)))
+        v["elements"].append(element(T_CHECKPOINT, (0, PATH_BASE, 0), (0, 0, 0), (1, 1, 1)))
         variant_files[name] = v
         checkpoint_infos.append(VariantInfo(name, shapes[cp], "empty"))
     for shape_name, loadouts in SHAPE_LOADOUTS.items():

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
+#include "game/enemies/bot.h"
 #include "game/progression/particle_effect_manager.h"
 
 namespace ql {
@@ -22,7 +23,15 @@ void ParticleManager::Awake() {
   m_Particles = {m_CrateBreakSmoke,    m_ExplosiveArrowHit,     m_FrostArrowHitShield,
                  m_BowAndArrowChanged, m_ConfettiExplosion,     m_ArrowHitHostageChain,
                  m_FireArrowHit,       m_ArrowHitBalancingProp, m_AngryBotParticle};
+  Bot::OnBotKill.Add(this, &ParticleManager::OnBotKill);
 }
+
+void ParticleManager::OnDestroy() {
+  Bot::OnBotKill.Remove(this, &ParticleManager::OnBotKill);
+  SingletonMB::OnDestroy();
+}
+
+void ParticleManager::OnBotKill(Bot*, DeathType) {}
 
 SceneObject* ParticleManager::PlayParticle(Particles particle, Vec3 position) {
   const auto index = static_cast<std::size_t>(particle);

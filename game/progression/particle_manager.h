@@ -9,10 +9,13 @@
 
 #include "engine/core/routine.h"
 #include "engine/core/world.h"
+#include "game/enemies/bot_types.h"
 #include "game/progression/particles.h"
 #include "game/runtime/singleton.h"
 
 namespace ql {
+
+class Bot;
 
 class ParticleManager : public KestrelPackages::Tech::SingletonMB<ParticleManager> {
  public:
@@ -35,8 +38,12 @@ class ParticleManager : public KestrelPackages::Tech::SingletonMB<ParticleManage
   // PlayParticle after timeOffset seconds of game time (slow motion stretches the wait), at
   // the position given now. Pending requests die with the manager.
   void PlayParticleAfter(Particles particle, Vec3 position, float timeOffset);
+  // Hears every bot's first cause of death (Bot::OnBotKill) while the manager lives; no effect
+  // is tied to it yet.
+  void OnBotKill(Bot* bot, DeathType type);
 
   void Awake() override;
+  void OnDestroy() override;
 
   static void DeclareFields(FieldList<ParticleManager>& f);
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/particle_system.h"
+#include "game/enemies/bot.h"
 #include "game/progression/particle_effect_manager.h"
 #include "tests/progression/presentation_world.h"
 
@@ -127,6 +128,20 @@ TEST_F(ParticleScene, StopEndsEmissionOfTheWholeTreeAndPlayRestartsIt) {
   ParticleEffectManager::Play(looping);
   for (ParticleSystem* system : looping.GetAllInChildren<ParticleSystem>())
     EXPECT_TRUE(system->IsEmitting());
+}
+
+TEST_F(ParticleScene, TheManagerHearsBotKillsWhileItLivesAndSpawnsNothingForThem) {
+  const std::size_t before = Bot::OnBotKill.Count();
+  ParticleManager& manager = MakeManager();
+  EXPECT_EQ(Bot::OnBotKill.Count(), before + 1);
+  Bot& bot = world->CreateObject("Bot").AddComponent<Bot>();
+  bot.SetDeathType(DeathType::HEAD_SHOT);
+  Run(kFrame);
+  EXPECT_TRUE(effects.empty());
+  EXPECT_TRUE(world->FindAll<ParticleSystem>().empty());
+  world->Destroy(manager.Object());
+  Run(kFrame);
+  EXPECT_EQ(Bot::OnBotKill.Count(), before) << "unsubscribed when destroyed";
 }
 
 // The game's own effects: each shows particles at once and removes itself when it is done.
