@@ -461,8 +461,9 @@ def box_piece(name, material, pos, scale, tag="Untagged", collider=None, shape="
 
 def on_character_layer(node):
     """Moves every collider a character is made of or carries (ragdoll parts, shield, bike,
-    hostage volumes and chain) to the ragdoll layer; returns the node."""
-    if any(c.get("type", "").endswith("Collider") for c in node.get("components", [])):
+    hostage volumes and chain) to the ragdoll layer, unless a node names its own layer;
+    returns the node."""
+    if "layer" not in node and any(c.get("type", "").endswith("Collider") for c in node.get("components", [])):
         node["layer"] = RAGDOLL_LAYER
     for child in node.get("children", []):
         on_character_layer(child)
@@ -496,17 +497,17 @@ BOT_TUNING = {
 # rePinSpeed, rebalancingTime, yForceFactor). Light parts take a smaller force, as their
 # bodies are lighter; the head snaps back hardest.
 BOT_HIT_CONFIGS = [
-    ("Head", 26000, 0.25, 0.45, 3.0, 0.35),
-    ("Spine1", 60000, 0.3, 0.4, 3.2, 0.3),
-    ("Hips", 52000, 0.35, 0.4, 3.4, 0.25),
-    ("LeftArm", 14000, 0.45, 0.5, 2.4, 0.2),
-    ("LeftForeArm", 10000, 0.5, 0.55, 2.2, 0.2),
-    ("RightArm", 14000, 0.45, 0.5, 2.4, 0.2),
-    ("RightForeArm", 10000, 0.5, 0.55, 2.2, 0.2),
-    ("LeftUpLeg", 38000, 0.35, 0.4, 3.0, 0.35),
-    ("LeftLeg", 26000, 0.4, 0.45, 2.8, 0.4),
-    ("RightUpLeg", 38000, 0.35, 0.4, 3.0, 0.35),
-    ("RightLeg", 26000, 0.4, 0.45, 2.8, 0.4),
+    ("Head", 60000, 0.1, 0.45, 3.0, 0.35),
+    ("Spine1", 150000, 0.08, 0.45, 3.2, 0.3),
+    ("Hips", 130000, 0.1, 0.45, 3.4, 0.25),
+    ("LeftArm", 26000, 0.3, 0.5, 2.4, 0.2),
+    ("LeftForeArm", 19000, 0.35, 0.55, 2.2, 0.2),
+    ("RightArm", 26000, 0.3, 0.5, 2.4, 0.2),
+    ("RightForeArm", 19000, 0.35, 0.55, 2.2, 0.2),
+    ("LeftUpLeg", 70000, 0.2, 0.4, 3.0, 0.35),
+    ("LeftLeg", 48000, 0.25, 0.45, 2.8, 0.4),
+    ("RightUpLeg", 70000, 0.2, 0.4, 3.0, 0.35),
+    ("RightLeg", 48000, 0.25, 0.45, 2.8, 0.4),
 ]
 
 
@@ -639,7 +640,9 @@ def write_bots(w):
     # entry); a trigger volume for the bots' touch, a help sign and the chain.
     chain_links = [box_piece("Link%d" % i, "metal", (3.5, 4 + i * 2.2, -1.5), (0.8, 2.2, 0.8),
                              shape="Cylinder") for i in range(4)]
-    hostage = {"name": "Hostage", "components": [
+    # The touch volume is for the bots' bodies only: on the Ignore Raycast layer, taps and
+    # arrows aim past it at the chain or the figure inside.
+    hostage = {"name": "Hostage", "layer": 2, "components": [
         {"type": "Hostage"},
         {"type": "BoxCollider", "trigger": True, "centre": [0, 9, 0], "size": [7, 18, 7]}],
         "children": [
