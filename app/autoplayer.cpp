@@ -41,8 +41,8 @@ bool IsHostageBody(const SceneObject& object) {
 
 // The death type a killed bot reports, by name.
 std::string DeathTypeOf(const SceneObject& bot) {
-  (void)bot;
-  return "NONE";
+  const Bot* b = bot.Get<Bot>();
+  return b ? EnumName(b->GetDeathType()) : "NONE";
 }
 }  // namespace
 
