@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/spline/spline_path.h"
 #include "game/enemies/bot.h"
 #include "game/enemies/hostage.h"
@@ -251,6 +252,20 @@ MapImage DrawLevelMap(World& world, const std::string& title,
             const Vec3 w(m * Vec4(local, 1));
             f.corners.push_back(w);
             f.top = std::max(f.top, w.y);
+          }
+          // An upright cylinder (island, pillar) is drawn round, as the player sees it,
+          // though it collides as a box.
+          const MeshRenderer* look = o.Get<MeshRenderer>();
+          if (look && look->Shape() == MeshShape::Cylinder &&
+              std::abs(m[1][1]) > 0.99f * glm::length(Vec3(m[1]))) {
+            Vec3 lo = f.corners[0], hi = f.corners[0];
+            for (const Vec3& c : f.corners) {
+              lo = glm::min(lo, c);
+              hi = glm::max(hi, c);
+            }
+            f.round = true;
+            f.centre = (lo + hi) * 0.5f;
+            f.radii = Vec2((hi.x - lo.x) / 2, (hi.z - lo.z) / 2);
           }
         } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
           f.round = true;
