@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "engine/prefs/preferences.h"
+#include "engine/ui/ui_button.h"
 #include "game/progression/settings_handler.h"
 #include "game/progression/volume_controller.h"
 #include "game/runtime/constants.h"
@@ -24,13 +25,13 @@ struct SettingsAcrossRuns : test::PresentationWorld, ::testing::WithParamInterfa
     Run(kFrame);
     SettingsHandler* handler = root.GetInChildren<SettingsHandler>();
     ASSERT_NE(handler, nullptr);
-    ASSERT_TRUE(handler->m_SettingsButton);
-    button = CentreOf(handler->m_SettingsButton->Object());
+    UiButton* settingsButton = handler->GetTransform().Child(1)->Object().Get<UiButton>();
+    ASSERT_NE(settingsButton, nullptr);
+    button = CentreOf(settingsButton->Object());
     handler->OnClick();
-    SceneObject* sound = nullptr;
-    for (VolumeController* v : root.GetAllInChildren<VolumeController>()) sound = &v->Object();
+    VolumeController* sound = root.GetInChildren<VolumeController>();
     ASSERT_NE(sound, nullptr);
-    soundSwitch = CentreOf(*sound);
+    soundSwitch = CentreOf(sound->Object());
     Close();
   }
 
