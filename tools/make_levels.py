@@ -501,17 +501,17 @@ BOT_TUNING = {
 # rePinSpeed, rebalancingTime, yForceFactor). Light parts take a smaller force, as their
 # bodies are lighter; the head snaps back hardest.
 BOT_HIT_CONFIGS = [
-    ("Head", 26000, 0.25, 0.45, 3.0, 0.35),
-    ("Spine1", 60000, 0.3, 0.4, 3.2, 0.3),
-    ("Hips", 52000, 0.35, 0.4, 3.4, 0.25),
-    ("LeftArm", 14000, 0.45, 0.5, 2.4, 0.2),
-    ("LeftForeArm", 10000, 0.5, 0.55, 2.2, 0.2),
-    ("RightArm", 14000, 0.45, 0.5, 2.4, 0.2),
-    ("RightForeArm", 10000, 0.5, 0.55, 2.2, 0.2),
-    ("LeftUpLeg", 38000, 0.35, 0.4, 3.0, 0.35),
-    ("LeftLeg", 26000, 0.4, 0.45, 2.8, 0.4),
-    ("RightUpLeg", 38000, 0.35, 0.4, 3.0, 0.35),
-    ("RightLeg", 26000, 0.4, 0.45, 2.8, 0.4),
+    ("Head", 60000, 0.1, 0.45, 3.0, 0.35),
+    ("Spine1", 150000, 0.08, 0.45, 3.2, 0.3),
+    ("Hips", 130000, 0.1, 0.45, 3.4, 0.25),
+    ("LeftArm", 26000, 0.3, 0.5, 2.4, 0.2),
+    ("LeftForeArm", 19000, 0.35, 0.55, 2.2, 0.2),
+    ("RightArm", 26000, 0.3, 0.5, 2.4, 0.2),
+    ("RightForeArm", 19000, 0.35, 0.55, 2.2, 0.2),
+    ("LeftUpLeg", 70000, 0.2, 0.4, 3.0, 0.35),
+    ("LeftLeg", 48000, 0.25, 0.45, 2.8, 0.4),
+    ("RightUpLeg", 70000, 0.2, 0.4, 3.0, 0.35),
+    ("RightLeg", 48000, 0.25, 0.45, 2.8, 0.4),
 ]
 
 
