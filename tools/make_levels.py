@@ -466,8 +466,9 @@ def box_piece(name, material, pos, scale, tag="Untagged", collider=None, shape="
 
 def on_character_layer(node):
     """Moves every collider a character is made of or carries (ragdoll parts, shield, bike,
-    hostage volumes and chain) to the ragdoll layer; returns the node."""
-    if any(c.get("type", "").endswith("Collider") for c in node.get("components", [])):
+    hostage volumes and chain) to the ragdoll layer, unless a node names its own layer;
+    returns the node."""
+    if "layer" not in node and any(c.get("type", "").endswith("Collider") for c in node.get("components", [])):
         node["layer"] = RAGDOLL_LAYER
     for child in node.get("children", []):
         on_character_layer(child)
@@ -644,7 +645,9 @@ def write_bots(w):
     # entry); a trigger volume for the bots' touch, a help sign and the chain.
     chain_links = [box_piece("Link%d" % i, "metal", (3.5, 4 + i * 2.2, -1.5), (0.8, 2.2, 0.8),
                              shape="Cylinder") for i in range(4)]
-    hostage = {"name": "Hostage", "components": [
+    # The touch volume is for the bots' bodies only: on the Ignore Raycast layer, taps and
+    # arrows aim past it at the chain or the figure inside.
+    hostage = {"name": "Hostage", "layer": 2, "components": [
         {"type": "Hostage"},
         {"type": "BoxCollider", "trigger": True, "centre": [0, 9, 0], "size": [7, 18, 7]}],
         "children": [
