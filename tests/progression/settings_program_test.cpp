@@ -67,5 +67,44 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SettingsAcrossRuns, ::testing::Values(false, t
                            return info.param ? "Window" : "Headless";
                          });
 
+// A whole automated run of level 1 (the hero shoots, arrows hit): sounds play exactly when the
+// stored switch is on.
+struct SoundsOfARun : ::testing::TestWithParam<bool> {
+  std::filesystem::path dir;
+  void SetUp() override {
+    char pattern[] = "/tmp/ql-sounds-XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_P(SoundsOfARun, PlayOnlyWhileTheStoredSwitchIsOn) {
+  {
+    PreferencesStore prefs(dir / "player");
+    prefs.SetInt(HalvikConstants::KEY_CAN_PLAY_SOUND, GetParam() ? 1 : 0);
+    prefs.Save();
+  }
+  ProgramOptions options;
+  options.headless = true;
+  options.autoplay = true;
+  options.level = 1;
+  options.seconds = 8.0;
+  options.dataDir = QL_SOURCE_DATA_DIR;
+  options.profileDir = (dir / "player").string();
+  options.tracePath = (dir / "trace.jsonl").string();
+  ASSERT_EQ(RunProgram(options), 0);
+  int sounds = 0;
+  std::ifstream trace(dir / "trace.jsonl");
+  for (std::string line; std::getline(trace, line);) {
+    if (nlohmann::json::parse(line)["kind"] == "sound") ++sounds;
+  }
+  EXPECT_EQ(sounds > 0, GetParam()) << sounds << " sounds played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, SoundsOfARun, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "On" : "Off";
+                         });
+
 }  // namespace
 }  // namespace ql
