@@ -545,6 +545,9 @@ def write_bot_assets(w):
                                          "children": pieces}})
     bomb = box_piece("BulletBomb", "top_black", (0, 0, 0), (2.2, 2.2, 2.2), "Explosive", BALL, "Sphere")
     bomb["components"].append({"type": "RigidBody", "mass": 5, "angularDrag": 1})
+    # An arrow sets it off: the blast reaches the bots around it, the gunner first.
+    bomb["components"].append({"type": "Explosive", "impactRange": 30,
+                               "particleOnExplosion": "templates/effects/explosive_arrow_hit.json"})
     w.write(T_BULLET_BOMB, {"template": bomb})
 
 
