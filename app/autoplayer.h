@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -53,6 +54,7 @@ class AutoPlayer : public WorldService {
   // Called once for every level that ends.
   std::function<void(const AutoPlayLevelReport&)> onLevelEnded;
   int LevelsEnded() const { return levelsEnded_; }
+  const AutoPlayLevelReport& LastReport() const { return report_; }
 
   void OnFrameBegin(World& world) override;
 
@@ -72,13 +74,16 @@ class AutoPlayer : public WorldService {
   // Taps a checkpoint's or an end screen's button that leads on, once it has faded in.
   bool PressButtonThatLeadsOn();
   void PlayFrame(Bow& bow);
+  // Taps the button of a special-event offer that is on screen; true when it did.
+  bool TakeOffer();
   // The aim for the target the hero faces (or the nearest bot on screen), if any is safe.
   bool ChooseAim(const Bow& bow, Aim& aim);
   bool AimAtBot(const Bow& bow, const SceneObject& bot, Aim& aim);
   bool AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim);
   // Projects a world point to a (skill-scattered) screen point and checks that the shot it
-  // makes would not meet a hostage's body.
-  bool Sight(const Bow& bow, const Vec3& point, Aim& aim);
+  // makes would not meet a hostage's body within clearance of the arrow's line.
+  bool Sight(const Bow& bow, const SceneObject& target, const Vec3& point, Aim& aim,
+             float clearance);
   void Tap(Vec2 point);
   float ReactionTime();
 
@@ -101,6 +106,9 @@ class AutoPlayer : public WorldService {
   double nextActionAt_ = 0;    // unscaled time before which it does nothing
   double nextButtonLook_ = 0;  // unscaled; a player reads the screen, not every frame
   Ref<Bow> bow_;
+  // The special-event pop-ups of this scene (shown when an offer is made).
+  std::vector<Ref<SceneObject>> offers_;
+  double nextOfferTapAt_ = 0;
   const void* lastTarget_ = nullptr;
   AutoPlayLevelReport report_;
   int levelsEnded_ = 0;

@@ -11,9 +11,14 @@ Conventions of the data (see game/flow/level_assets.h and GameController::Constr
     its first and last stretches run straight along +Z, so sections join end to end.
   - Path points sit on top of the walkable surface, at the height the hero runs.
   - Without generation a section is placed at base + offset; the offsets written into the
-    level assets carry the sideways drift and the height change of the previous sections.
-  - With generation the game chains sections by their path ends sideways and only ever
-    raises a section that starts below 0, so pool sections start at or below 0 and end at 0.
+    level assets carry the sideways drift of the previous sections.
+  - With generation the game chains sections by their path ends sideways (shifting nearly
+    parallel ones 50 to 70 more) and only ever raises a section that starts below 0. So every
+    section starts and ends at PATH_BASE and never dips below it, ends in wide landing decks,
+    and the sea lies at WATER_Y in every level (see PATH_BASE).
+  - Bots stand where they see the hero coming, props beside and behind bots, and anything
+    reaching the sea goes down to SEA_FOOTING. `quiverline --check-levels` checks all this
+    on the built levels; `quiverline --level-map` draws them.
 """
 
 import argparse
@@ -461,8 +466,9 @@ def box_piece(name, material, pos, scale, tag="Untagged", collider=None, shape="
 
 def on_character_layer(node):
     """Moves every collider a character is made of or carries (ragdoll parts, shield, bike,
-    hostage volumes and chain) to the ragdoll layer; returns the node."""
-    if any(c.get("type", "").endswith("Collider") for c in node.get("components", [])):
+    hostage volumes and chain) to the ragdoll layer, unless a node names its own layer;
+    returns the node."""
+    if "layer" not in node and any(c.get("type", "").endswith("Collider") for c in node.get("components", [])):
         node["layer"] = RAGDOLL_LAYER
     for child in node.get("children", []):
         on_character_layer(child)
@@ -496,17 +502,17 @@ BOT_TUNING = {
 # rePinSpeed, rebalancingTime, yForceFactor). Light parts take a smaller force, as their
 # bodies are lighter; the head snaps back hardest.
 BOT_HIT_CONFIGS = [
-    ("Head", 26000, 0.25, 0.45, 3.0, 0.35),
-    ("Spine1", 60000, 0.3, 0.4, 3.2, 0.3),
-    ("Hips", 52000, 0.35, 0.4, 3.4, 0.25),
-    ("LeftArm", 14000, 0.45, 0.5, 2.4, 0.2),
-    ("LeftForeArm", 10000, 0.5, 0.55, 2.2, 0.2),
-    ("RightArm", 14000, 0.45, 0.5, 2.4, 0.2),
-    ("RightForeArm", 10000, 0.5, 0.55, 2.2, 0.2),
-    ("LeftUpLeg", 38000, 0.35, 0.4, 3.0, 0.35),
-    ("LeftLeg", 26000, 0.4, 0.45, 2.8, 0.4),
-    ("RightUpLeg", 38000, 0.35, 0.4, 3.0, 0.35),
-    ("RightLeg", 26000, 0.4, 0.45, 2.8, 0.4),
+    ("Head", 60000, 0.1, 0.45, 3.0, 0.35),
+    ("Spine1", 150000, 0.08, 0.45, 3.2, 0.3),
+    ("Hips", 130000, 0.1, 0.45, 3.4, 0.25),
+    ("LeftArm", 26000, 0.3, 0.5, 2.4, 0.2),
+    ("LeftForeArm", 19000, 0.35, 0.55, 2.2, 0.2),
+    ("RightArm", 26000, 0.3, 0.5, 2.4, 0.2),
+    ("RightForeArm", 19000, 0.35, 0.55, 2.2, 0.2),
+    ("LeftUpLeg", 70000, 0.2, 0.4, 3.0, 0.35),
+    ("LeftLeg", 48000, 0.25, 0.45, 2.8, 0.4),
+    ("RightUpLeg", 70000, 0.2, 0.4, 3.0, 0.35),
+    ("RightLeg", 48000, 0.25, 0.45, 2.8, 0.4),
 ]
 
 
@@ -544,6 +550,9 @@ def write_bot_assets(w):
                                          "children": pieces}})
     bomb = box_piece("BulletBomb", "top_black", (0, 0, 0), (2.2, 2.2, 2.2), "Explosive", BALL, "Sphere")
     bomb["components"].append({"type": "RigidBody", "mass": 5, "angularDrag": 1})
+    # An arrow sets it off: the blast reaches the bots around it, the gunner first.
+    bomb["components"].append({"type": "Explosive", "impactRange": 30,
+                               "particleOnExplosion": "templates/effects/explosive_arrow_hit.json"})
     w.write(T_BULLET_BOMB, {"template": bomb})
 
 
@@ -633,28 +642,116 @@ def write_bots(w):
             {"type": "Bot", "botType": bot_type, "hip": "#" + bone_id("Hips"), "head": "#" + bone_id("Head")}],
             "children": [anim] + root_children + [puppet_node(height, bulk, "Puppet", seat, 100 * bulk)]}
         complete_bot(root, bot_type, bulk)
+        if bot_type == "HoldingHostage":
+            add_hostage_spawner(root)
         w.write("templates/bots/%s.json" % stem, {"template": on_character_layer(root)})
 
-    # The hostage: chained by default (bots that hold one bring it along with their hostage
-    # entry); a trigger volume for the bots' touch, a help sign and the chain.
-    chain_links = [box_piece("Link%d" % i, "metal", (3.5, 4 + i * 2.2, -1.5), (0.8, 2.2, 0.8),
-                             shape="Cylinder") for i in range(4)]
-    hostage = {"name": "Hostage", "components": [
-        {"type": "Hostage"},
-        {"type": "BoxCollider", "trigger": True, "centre": [0, 9, 0], "size": [7, 18, 7]}],
-        "children": [
-            character_anim("anim/controllers/hostage.json", 17, 0.95, ("skin_light", "top_white", "bottom_denim")),
-            {"name": "Help", "id": "help", "position": [0, 23, 0], "children": [
-                box_piece("Sign", "top_white", (0, 0, 0), (7, 3.5, 0.5)),
-                box_piece("Mark", "top_red", (0, 0, -0.3), (1.2, 2.4, 0.3))]},
-            puppet_node(17, 0.95, "HostagePuppet", (0, 0, 0), 60),
-            {"name": "Chain", "tag": "HostageChain", "components": [
-                {"type": "BoxCollider", "trigger": True, "centre": [3.5, 7.5, -1.5], "size": [2.5, 10, 2.5]}],
-             "children": chain_links + [box_piece("Post", "deck_dark", (3.5, 7.5, -3.5), (1.6, 7.5, 1.6),
-                                                  "Wall", CYL, "Cylinder")]},
-        ]}
-    w.write("templates/hostages/hostage.json", {"template": on_character_layer(hostage)})
+    write_hostages(w)
 
+
+
+# ----------------------------------------------------------------------------------------
+# Hostages: a chained one (the section lists it) and a held one (its holder spawns it)
+
+T_HOSTAGE = "templates/hostages/hostage.json"
+T_HOSTAGE_HELD = "templates/hostages/hostage_held.json"
+HOSTAGE_LOOKS = ("skin_light", "top_white", "bottom_denim")
+# Where a holder keeps its hostage: in front of it, toward the hero (a world offset).
+HELD_HOSTAGE_OFFSET = [0, 0, -6.5]
+# The chain runs from a post at the hostage's side (its local -x, the hero's right once the
+# hostage faces him) to a shackle round its waist; the links hang on hinges from the post.
+CHAIN_POST_X = -7.0
+CHAIN_Y = 10.0
+CHAIN_LINKS = 4
+
+
+def help_sign():
+    """The sign over a waiting hostage, bobbing up and down."""
+    return {"name": "Help", "id": "help", "position": [0, 23, 0],
+            "components": [{"type": "MoveOnPath", "wayPoints": [[0, 24.5, 0], [0, 23, 0]], "duration": 0.9,
+                            "ease": "InOutSine", "loop": True}],
+            "children": [box_piece("Sign", "top_white", (0, 0, 0), (6, 6, 0.5)),
+                         box_piece("Mark", "top_red", (0, 0.8, -0.35), (1.1, 3.0, 0.3)),
+                         box_piece("Dot", "top_red", (0, -1.8, -0.35), (1.1, 1.0, 0.3))]}
+
+
+def tutorial_hand():
+    """The hand that points at the chain once no attacker is left; hidden until then."""
+    x = CHAIN_POST_X * 0.55
+    return {"name": "OnBoardingHand", "id": "hand", "active": False, "position": [x, CHAIN_Y + 6, -2.0],
+            "components": [{"type": "MoveOnPath", "wayPoints": [[x, CHAIN_Y + 4.5, -2.0], [x, CHAIN_Y + 6, -2.0]],
+                            "duration": 0.5, "ease": "InOutSine", "loop": True}],
+            "children": [box_piece("Palm", "skin_light", (0, 1.6, 0), (2.2, 2.4, 1.0)),
+                         box_piece("Finger", "skin_light", (0, -0.6, 0), (0.7, 2.4, 0.7)),
+                         box_piece("Cuff", "top_blue", (0, 3.3, 0), (2.4, 1.0, 1.2))]}
+
+
+def hostage_chain():
+    """The chain object: its trigger collider takes the arrow; the shackle and lock (hinged,
+    direct children) are what breaks; the strand of links hinged to the post and to each
+    other swings loose."""
+    inner = -1.9  # the shackle's side of the strand
+    step = (inner - CHAIN_POST_X) / CHAIN_LINKS
+    links = []
+    for i in range(CHAIN_LINKS):
+        x = CHAIN_POST_X + step * (i + 0.5)
+        # Each link hangs on its post-side end: the rotation below turns the link's local y
+        # toward the post.
+        hinge = {"type": "HingeJoint", "anchor": [0, 0.5, 0], "axis": [0, 0, 1]}
+        if i > 0:
+            hinge["connectedBody"] = "#chain_link%d" % (i - 1)
+        link = box_piece("Link%d" % i, "metal", (x, CHAIN_Y, 0), (1.0, 1.0, 1.0), shape="Cylinder",
+                         node_id="chain_link%d" % i)
+        link["rotation"] = [0, 0, 90]
+        link["scale"] = [0.7, round(abs(step) * 0.55, 3), 0.7]
+        link["components"] += [{"type": "SphereCollider", "radius": 0.5},
+                               {"type": "RigidBody", "mass": 4, "angularDrag": 0.4, "kinematic": True}, hinge]
+        links.append(link)
+    def shackle(name, material, pos, size):
+        piece = box_piece(name, material, pos, size)
+        piece["components"] += [{"type": "RigidBody", "mass": 2, "kinematic": True},
+                                {"type": "HingeJoint", "connectedBody": "#chain_link%d" % (CHAIN_LINKS - 1),
+                                 "anchor": [0, 0, 0], "axis": [0, 0, 1]}]
+        return piece
+    span = inner - CHAIN_POST_X
+    return {"name": "Chain", "tag": "HostageChain", "components": [
+        {"type": "HostageChain", "hostage": "#hostage"},
+        {"type": "BoxCollider", "trigger": True, "centre": [r3([CHAIN_POST_X + span / 2.0])[0], CHAIN_Y, 0],
+         "size": [round(span + 0.6, 3), 3.2, 3.0]}],
+        "children": [
+            {"name": "Strand", "children": links},
+            shackle("Shackle", "metal", (0, CHAIN_Y - 0.6, 0), (4.0, 1.1, 3.0)),
+            shackle("Lock", "top_yellow", (inner - 0.2, CHAIN_Y - 0.6, 0), (1.0, 1.4, 1.4)),
+            box_piece("Post", "deck_dark", (CHAIN_POST_X - 0.9, 6.5, 0), (1.8, 13, 1.8), "Wall", CYL, "Cylinder")]}
+
+
+def hostage_template(hostage_type):
+    chained = hostage_type == "TiedWithChain"
+    hostage = {"type": "Hostage", "animator": "#character_anim", "puppet": "#hostage_puppet",
+               "hostageType": hostage_type, "helpObject": "#help"}
+    if chained:
+        hostage["onBoardingHand"] = "#hand"
+    puppet = puppet_node(17, 0.95, "HostagePuppet", (0, 0, 0), 60)
+    puppet["id"] = "hostage_puppet"
+    children = [character_anim("anim/controllers/hostage.json", 17, 0.95, HOSTAGE_LOOKS), help_sign(), puppet]
+    if chained:
+        children += [tutorial_hand(), hostage_chain()]
+    # The volume a bot's body must enter to kill the hostage: its own figure, a little wider.
+    # It is for the bots' bodies only: on the Ignore Raycast layer, taps and arrows aim past
+    # it at the chain or the figure inside.
+    return {"name": "Hostage", "id": "hostage", "layer": 2, "components": [
+        hostage, {"type": "BoxCollider", "trigger": True, "centre": [0, 8.5, 0], "size": [5, 17, 4]}],
+        "children": children}
+
+
+def write_hostages(w):
+    w.write(T_HOSTAGE, {"template": on_character_layer(hostage_template("TiedWithChain"))})
+    w.write(T_HOSTAGE_HELD, {"template": on_character_layer(hostage_template("HeldByBot"))})
+
+
+def add_hostage_spawner(root):
+    root["components"].append({"type": "HostageSpawner", "hostageTemplate": T_HOSTAGE_HELD,
+                               "hostagePosition": HELD_HOSTAGE_OFFSET})
 
 # ----------------------------------------------------------------------------------------
 # Section shapes
@@ -1010,7 +1107,7 @@ LOADOUTS = {
     "ninja": dict(bots=[(0.45, 0, "Ninja", -40, 160), (0.85, 6, "Default", 0, 120)], minLevel=9, access=35),
     "biker": dict(bots=[(0.88, 0, "BotInBike", -140, 230)], minLevel=11, access=45),
     "held": dict(bots=[(0.35, 6, "Default", -20, 130), (0.78, 0, "HoldingHostage", 0, 120)],
-                 held=[(1, (0, 0, -7))], minLevel=4, access=55),
+                 minLevel=4, access=55),
     "chained": dict(bots=[(0.55, -12, "Default", -20, 140), (0.92, 12, "Default", -30, 150)],
                     hostages=[(0.74, 0, [0, 1])], minLevel=4, access=70),
     "mixed_hard": dict(bots=[(0.22, 0, "Default", -25, 140), (0.52, -6, "Ninja", -40, 170),
@@ -1020,7 +1117,7 @@ LOADOUTS = {
     "chained_giant": dict(bots=[(0.5, -14, "Giant", -25, 170), (0.9, 10, "Ninja", -35, 170)],
                           hostages=[(0.72, 2, [0, 1])], minLevel=18, access=115),
     "held_biker": dict(bots=[(0.45, 0, "HoldingHostage", 0, 120), (0.9, 0, "BotInBike", -150, 240)],
-                       held=[(0, (0, 0, -7))], minLevel=20, access=130),
+                       minLevel=20, access=130),
 }
 
 # Which loadouts each shape carries (its variants are named shape_loadout).
@@ -1209,10 +1306,8 @@ def make_variant(shape, loadout_name, rng, extra=None):
         bots.append({"position": r3(pos), "botType": bot_type, "moveToPoint": r3(move),
                      "minHeroDistanceForBotMove": wake})
     hostages = []
-    for (bot_index, rel) in lo.get("held", []):
-        b = bots[bot_index]["position"]
-        hostages.append({"position": r3([b[0] + rel[0], b[1] + rel[1], b[2] + rel[2]]),
-                         "startingRotation": [0, 180, 0], "attackingBotIndexes": [bot_index]})
+    # A holding bot brings its own hostage (its HostageSpawner): the section lists only the
+    # chained ones, so no hostage stands twice.
     for (f, lateral, attackers) in lo.get("hostages", []):
         p, d, width = shape.at(f)
         nx, nz = d[1], -d[0]
@@ -1249,7 +1344,7 @@ class VariantInfo:
         self.bot_types = [b[2] for b in lo["bots"]]
         self.difficulty = sum(1 if t == "Default" else 2 for t in self.bot_types)
         self.chained = bool(lo.get("hostages"))
-        self.hostage = bool(lo.get("hostages") or lo.get("held"))
+        self.hostage = bool(lo.get("hostages")) or any(b[2] == "HoldingHostage" for b in lo["bots"])
         self.min_level = lo["minLevel"]
         self.rise = shape.last()[1] - shape.first()[1]
         self.dip = shape.lowest() - shape.first()[1]
@@ -1352,6 +1447,127 @@ def pick_levels(infos, count):
     return levels
 
 
+# ----------------------------------------------------------------------------------------
+# Arrows: the four pooled arrow templates, their hit effects and the bows' release effects.
+# Each arrow's first child holds its flight effect (the arrow switches it off when it
+# sticks); the model is a shaft, a head and fletching along +z, 8 units long. Arrows sit on
+# the layer that rays ignore, so an arrow's own forward ray and the bow's aiming ray never
+# meet arrows.
+
+ARROW_DIR = "templates/arrows"
+ARROW_KINDS = {  # kind: shaft, head, fletching, trail colour
+    "Default": ("#8E6B3E", "#B8BEC6", "#F4F4F4", [1, 1, 1, 0.85]),
+    "Frost": ("#9FE3FF", "#E8FBFF", "#3FB6FF", [0.55, 0.9, 1, 0.9]),
+    "Explosive": ("#2B2B33", "#D6362E", "#FF8A2A", [1, 0.55, 0.15, 0.9]),
+    "Combo1": ("#E8C21C", "#FFF2A8", "#E07A1F", [1, 0.9, 0.3, 0.9]),
+}
+
+
+BOW_COLOURS = {"Default": "#7A4B22", "Frost": "#5CC8FF", "Explosive": "#8E1F1A", "Combo1": "#D9A514"}
+
+
+def arrow_material(w, name, colour, shader="Lit"):
+    rel = "templates/materials/arrow_%s.json" % name
+    w.write(rel, {"asset": "Material", "shader": shader, "colors": [{"name": "_Color", "value": colour}]})
+    return rel
+
+
+def effect_settings(duration, count, lifetime, speed, size, colour_a, colour_b, end, finish,
+                    shape="Sphere", radius=0.5, gravity=(0, 0, 0), drag=0, blend="Additive", rate=0,
+                    looping=False, look="Soft", size_over_life=(1, 0.2)):
+    s = {"duration": duration, "lifetime": list(lifetime), "speed": list(speed), "size": list(size),
+         "sizeOverLife": list(size_over_life), "shape": shape, "radius": radius, "gravity": list(gravity),
+         "drag": drag, "startColorA": colour_a, "startColorB": colour_b, "endColor": end, "blend": blend,
+         "look": look, "finishAction": finish}
+    if count:
+        s["bursts"] = [{"time": 0, "count": count}]
+    if rate:
+        s["rate"] = rate
+    if looping:
+        s["looping"] = True
+    return s
+
+
+def arrow_model(materials, length=8.0):
+    shaft, head, fletch = materials
+    half = length / 2
+    return [
+        {"name": "Shaft", "scale": [0.22, 0.22, length - 1.2],
+         "components": [{"type": "MeshRenderer", "shape": "Box", "materials": [shaft], "castShadows": False}]},
+        {"name": "Head", "position": [0, 0, half - 0.5], "scale": [0.55, 0.55, 1.3],
+         "components": [{"type": "MeshRenderer", "shape": "Sphere", "materials": [head], "castShadows": False}]},
+        {"name": "FletchingA", "position": [0, 0, -half + 0.9], "scale": [0.06, 0.9, 1.4],
+         "components": [{"type": "MeshRenderer", "shape": "Box", "materials": [fletch], "castShadows": False}]},
+        {"name": "FletchingB", "position": [0, 0, -half + 0.9], "scale": [0.9, 0.06, 1.4],
+         "components": [{"type": "MeshRenderer", "shape": "Box", "materials": [fletch], "castShadows": False}]},
+    ]
+
+
+def arrow_materials(w, kind):
+    shaft, head, fletch, _ = ARROW_KINDS[kind]
+    key = kind.lower()
+    return (arrow_material(w, key + "_shaft", shaft), arrow_material(w, key + "_head", head),
+            arrow_material(w, key + "_fletching", fletch))
+
+
+def write_arrows(w):
+    shutil.rmtree(os.path.join(w.root, ARROW_DIR), ignore_errors=True)
+    white = [1, 1, 1, 1]
+    clear = [1, 1, 1, 0]
+    # Pooled hit effects: they disable themselves when done and are reused.
+    hit = w.write(ARROW_DIR + "/effects/arrow_hit.json", {"template": {"name": "ArrowHit", "components": [
+        {"type": "ParticleSystem", "settings": effect_settings(
+            0.45, 14, (0.15, 0.35), (6, 16), (0.6, 1.3), [1, 0.95, 0.8, 1], [1, 0.55, 0.3, 1], [1, 0.2, 0.1, 0],
+            "Disable", gravity=(0, -30, 0), drag=2, look="Streak")}]}})
+    last = w.write(ARROW_DIR + "/effects/arrow_last_hit.json", {"template": {"name": "ArrowLastHit", "components": [
+        {"type": "ParticleSystem", "settings": effect_settings(
+            0.8, 30, (0.25, 0.6), (10, 28), (1, 2.2), [1, 0.95, 0.55, 1], [1, 0.45, 0.15, 1], [1, 0.1, 0.05, 0],
+            "Disable", radius=0.8, gravity=(0, -25, 0), drag=2.5, look="Streak")}], "children": [
+        {"name": "Flash", "components": [{"type": "ParticleSystem", "settings": effect_settings(
+            0.25, 1, (0.12, 0.18), (0, 0), (9, 9), white, white, clear, "None", size_over_life=(0.4, 1.6))}]}]}})
+    surface = w.write(ARROW_DIR + "/effects/arrow_surface_hit.json", {"template": {"name": "ArrowSurfaceHit", "components": [
+        {"type": "ParticleSystem", "settings": effect_settings(
+            0.7, 12, (0.3, 0.6), (3, 9), (1.2, 2.4), [0.85, 0.75, 0.55, 0.9], [0.65, 0.55, 0.4, 0.8],
+            [0.6, 0.55, 0.45, 0], "Disable", shape="Hemisphere", gravity=(0, -8, 0), drag=3, blend="Alpha",
+            size_over_life=(0.6, 1.4))}]}})
+    for kind, (_, _, _, trail) in ARROW_KINDS.items():
+        key = kind.lower()
+        materials = arrow_materials(w, kind)
+        trail_mat = arrow_material(w, key + "_trail", "#FFFFFF", "Unlit")
+        flight = {"name": "FlightEffect", "children": []}
+        if kind == "Frost":
+            flight["components"] = [{"type": "ParticleSystem", "settings": effect_settings(
+                1, 0, (0.2, 0.4), (0, 1.5), (0.5, 1.1), [0.8, 0.97, 1, 1], [0.4, 0.8, 1, 1], [0.6, 0.9, 1, 0],
+                "None", radius=0.4, rate=60, looping=True)}]
+        elif kind == "Explosive":
+            flight["components"] = [{"type": "ParticleSystem", "settings": effect_settings(
+                1, 0, (0.15, 0.3), (1, 4), (0.7, 1.4), [1, 0.85, 0.3, 1], [1, 0.35, 0.05, 1], [0.6, 0.1, 0, 0],
+                "None", radius=0.3, rate=70, looping=True)}]
+            flight["position"] = [0, 0, 3.6]
+        elif kind == "Combo1":
+            flight["components"] = [{"type": "ParticleSystem", "settings": effect_settings(
+                1, 0, (0.15, 0.3), (0, 1), (0.4, 0.8), [1, 0.95, 0.5, 1], [1, 0.75, 0.2, 1], [1, 0.8, 0.2, 0],
+                "None", radius=0.3, rate=40, looping=True)}]
+        w.write("%s/arrow_%s.json" % (ARROW_DIR, key), {"template": {
+            "name": "Arrow" + kind, "layer": 2,
+            "components": [
+                {"type": "RigidBody", "mass": 50, "useGravity": False, "drag": 0, "angularDrag": 0, "fastMover": True},
+                {"type": "BoxCollider", "trigger": True, "size": [0.6, 0.6, 8]},
+                {"type": "TrailRenderer", "materials": [trail_mat], "time": 0.16, "startWidth": 0.9, "endWidth": 0,
+                 "startColor": trail, "endColor": trail[:3] + [0], "minVertexDistance": 1.5, "additive": True},
+                {"type": "Arrow", "arrowType": kind, "hitParticle": hit, "surfaceHitParticle": surface,
+                 "lastHitParticle": last},
+            ],
+            "children": [flight] + arrow_model(materials)}})
+        # The bow model of this kind (in the hero's template) takes its colour from here.
+        arrow_material(w, key + "_bow", BOW_COLOURS[kind])
+        # The puff at the bow as an arrow of this kind leaves it.
+        w.write("%s/effects/release_%s.json" % (ARROW_DIR, key), {"template": {"name": "Release" + kind, "components": [
+            {"type": "ParticleSystem", "settings": effect_settings(
+                0.4, 10, (0.15, 0.3), (4, 10), (0.6, 1.2), trail[:3] + [1], [1, 1, 1, 1], trail[:3] + [0],
+                "Destroy", shape="Cone", radius=0.3, drag=3, look="Streak")}]}})
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
@@ -1366,6 +1582,7 @@ def main():
     write_scenery(w)
     write_checkpoint_and_finish(w)
     write_bots(w)
+    write_arrows(w)
     w.write("templates/water.json", {"template": {"name": "Water", "components": [{"type": "Water"}], "children": [
         {"name": "Surface", "scale": [300, 1, 300],
          "components": [{"type": "MeshRenderer", "shape": "Plane", "materials": [mat("water")],

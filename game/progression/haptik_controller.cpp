@@ -5,13 +5,16 @@
 
 namespace ql {
 
-void HaptikController::OnEnable() {
-  button_ = Get<UiButton>();
-  if (UiButton* button = button_.Get()) button->onClick.Add(this, &HaptikController::toggle);
-}
-
-void HaptikController::OnDisable() {
-  if (UiButton* button = button_.Get()) button->onClick.Remove(this, &HaptikController::toggle);
+bool HaptikController::ReceiveCall(std::string_view operation, const std::vector<std::string>&) {
+  if (operation == "toggle") {
+    toggle();
+    return true;
+  }
+  if (operation == "handleUI") {
+    handleUI();
+    return true;
+  }
+  return false;
 }
 
 void HaptikController::Start() {

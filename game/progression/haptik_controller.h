@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/core/world.h"
-#include "engine/ui/ui_button.h"
 
 namespace ql {
 
@@ -15,17 +14,14 @@ class HaptikController : public Component {
   void toggle();
   void handleUI();
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
+  // Authored calls: "toggle" (the switch's button) and "handleUI".
+  bool ReceiveCall(std::string_view operation, const std::vector<std::string>& arguments) override;
   void OnPointerClick() override { toggle(); }
 
   static void DeclareFields(FieldList<HaptikController>& f) {
     f.Add("isVibrationOn", &HaptikController::isVibrationOn);
   }
-
- private:
-  Ref<UiButton> button_;
 };
 
 }  // namespace ql

@@ -14,17 +14,17 @@ void SettingsHandler::Awake() {
 void SettingsHandler::OnEnable() {
   if (InputService* input = GetWorld().Service<InputService>())
     fingerDown_ = input->fingerDown.Add([this](const Finger& finger) { OnFingerDown(finger); });
-  subscribedButton_ = m_SettingsButton;
-  if (UiButton* button = subscribedButton_.Get())
-    button->onClick.Add(this, &SettingsHandler::OnClick);
 }
 
 void SettingsHandler::OnDisable() {
   if (InputService* input = GetWorld().Service<InputService>())
     input->fingerDown.Remove(fingerDown_);
-  if (UiButton* button = subscribedButton_.Get())
-    button->onClick.Remove(this, &SettingsHandler::OnClick);
-  subscribedButton_ = nullptr;
+}
+
+bool SettingsHandler::ReceiveCall(std::string_view operation, const std::vector<std::string>&) {
+  if (operation != "OnClick") return false;
+  OnClick();
+  return true;
 }
 
 void SettingsHandler::OnClick() {

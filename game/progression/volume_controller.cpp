@@ -5,13 +5,16 @@
 
 namespace ql {
 
-void VolumeController::OnEnable() {
-  button_ = Get<UiButton>();
-  if (UiButton* button = button_.Get()) button->onClick.Add(this, &VolumeController::Toggle);
-}
-
-void VolumeController::OnDisable() {
-  if (UiButton* button = button_.Get()) button->onClick.Remove(this, &VolumeController::Toggle);
+bool VolumeController::ReceiveCall(std::string_view operation, const std::vector<std::string>&) {
+  if (operation == "Toggle") {
+    Toggle();
+    return true;
+  }
+  if (operation == "handleUI") {
+    handleUI();
+    return true;
+  }
+  return false;
 }
 
 void VolumeController::Start() {

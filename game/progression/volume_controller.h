@@ -1,10 +1,9 @@
 // VolumeController: the sound switch of the settings panel. Its first child is the "on"
-// picture, its second the "off" picture; a click on the button of its own object (or a
-// call of Toggle) flips the game controller's persisted CanPlaySound.
+// picture, its second the "off" picture; Toggle (which the switch's button calls) flips the
+// game controller's persisted CanPlaySound.
 #pragma once
 
 #include "engine/core/world.h"
-#include "engine/ui/ui_button.h"
 
 namespace ql {
 
@@ -16,16 +15,13 @@ class VolumeController : public Component {
   // Shows the picture that matches the flag.
   void handleUI();
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
+  // Authored calls: "Toggle" (the switch's button) and "handleUI".
+  bool ReceiveCall(std::string_view operation, const std::vector<std::string>& arguments) override;
 
   static void DeclareFields(FieldList<VolumeController>& f) {
     f.Add("isMusicOn", &VolumeController::isMusicOn);
   }
-
- private:
-  Ref<UiButton> button_;
 };
 
 }  // namespace ql

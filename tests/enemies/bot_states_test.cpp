@@ -78,9 +78,15 @@ TEST_F(BotWorld, AKnockedBotBacksAwayFromTheHeroThenRecoversToWhatItDid) {
   ASSERT_EQ(bot.GetBotState(), S::Walking);
   const float before =
       glm::distance(bot.GetTransform().Position(), hero->GetTransform().Position());
+  auto chestLead = [&] {  // how far the chest is ahead of the bot's place, toward the hero
+    return bot.GetTransform().Position().z - Part(bot, "Spine1").Position().z;
+  };
+  const float upright = chestLead();
   Shoot(bot, "Spine1");
   auto* hit = dynamic_cast<BotHit*>(bot.CurrentBotState());
   ASSERT_NE(hit, nullptr);
+  Run(0.1f);
+  EXPECT_LT(chestLead(), upright - 1) << "the chest is thrown back";
   const HitConfig* config = bot.GetHitConfigFor("mixamorig:Spine1");
   ASSERT_NE(config, nullptr);
   EXPECT_FLOAT_EQ(hit->TimeToMoveToNextState(), config->rebalancingTime * 0.5f);

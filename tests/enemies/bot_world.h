@@ -117,6 +117,29 @@ struct BotWorld : ::testing::Test {
     bot.HandleArrowHit(arrow, &part);
     return arrow;
   }
+  // A real arrow in flight, launched as the bow does: from a point toward another at the
+  // bow's release speed. Its template is a trigger shaft on the layer rays ignore.
+  Arrow& Fire(Arrow::Type type, const Vec3& from, const Vec3& toward) {
+    if (!arrowTemplate) {
+      arrowTemplate = &world->CreateTemplateObject("Arrow");
+      arrowTemplate->SetLayer(kIgnoreRaycastLayer);
+      auto& shaft = arrowTemplate->AddComponent<BoxCollider>();
+      shaft.SetSize({0.4f, 0.4f, 6});
+      shaft.SetTrigger(true);
+      arrowTemplate->AddComponent<RigidBody>().SetUseGravity(false);
+      arrowTemplate->AddComponent<Arrow>();
+    }
+    SceneObject& copy = world->Instantiate(*arrowTemplate);
+    Arrow& arrow = *copy.Get<Arrow>();
+    arrow.arrowType = type;
+    arrow.Init();
+    arrow.GetTransform().SetPosition(from);
+    arrow.GetTransform().SetRotation(LookRotation(toward - from));
+    arrow.Body()->AddForce(glm::normalize(toward - from) * 500.0f, ForceMode::VelocityChange);
+    return arrow;
+  }
+  SceneObject* arrowTemplate = nullptr;
+
   // Runs until the bot is recorded Dead (or the time is up); true if it died.
   bool RunUntilDead(Bot& bot, float seconds) {
     for (float t = 0; t < seconds; t += kFrame) {

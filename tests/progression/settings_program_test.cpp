@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "engine/prefs/preferences.h"
+#include "engine/ui/ui_button.h"
 #include "game/progression/settings_handler.h"
 #include "game/progression/volume_controller.h"
 #include "game/runtime/constants.h"
@@ -24,13 +25,13 @@ struct SettingsAcrossRuns : test::PresentationWorld, ::testing::WithParamInterfa
     Run(kFrame);
     SettingsHandler* handler = root.GetInChildren<SettingsHandler>();
     ASSERT_NE(handler, nullptr);
-    ASSERT_TRUE(handler->m_SettingsButton);
-    button = CentreOf(handler->m_SettingsButton->Object());
+    UiButton* settingsButton = handler->GetTransform().Child(1)->Object().Get<UiButton>();
+    ASSERT_NE(settingsButton, nullptr);
+    button = CentreOf(settingsButton->Object());
     handler->OnClick();
-    SceneObject* sound = nullptr;
-    for (VolumeController* v : root.GetAllInChildren<VolumeController>()) sound = &v->Object();
+    VolumeController* sound = root.GetInChildren<VolumeController>();
     ASSERT_NE(sound, nullptr);
-    soundSwitch = CentreOf(*sound);
+    soundSwitch = CentreOf(sound->Object());
     Close();
   }
 
@@ -64,6 +65,45 @@ TEST_P(SettingsAcrossRuns, SoundTurnedOffStaysOffAndTheNextRunTurnsItBackOn) {
 INSTANTIATE_TEST_SUITE_P(Drivers, SettingsAcrossRuns, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "Window" : "Headless";
+                         });
+
+// A whole automated run of level 1 (the hero shoots, arrows hit): sounds play exactly when the
+// stored switch is on.
+struct SoundsOfARun : ::testing::TestWithParam<bool> {
+  std::filesystem::path dir;
+  void SetUp() override {
+    char pattern[] = "/tmp/ql-sounds-XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_P(SoundsOfARun, PlayOnlyWhileTheStoredSwitchIsOn) {
+  {
+    PreferencesStore prefs(dir / "player");
+    prefs.SetInt(HalvikConstants::KEY_CAN_PLAY_SOUND, GetParam() ? 1 : 0);
+    prefs.Save();
+  }
+  ProgramOptions options;
+  options.headless = true;
+  options.autoplay = true;
+  options.level = 1;
+  options.seconds = 8.0;
+  options.dataDir = QL_SOURCE_DATA_DIR;
+  options.profileDir = (dir / "player").string();
+  options.tracePath = (dir / "trace.jsonl").string();
+  ASSERT_EQ(RunProgram(options), 0);
+  int sounds = 0;
+  std::ifstream trace(dir / "trace.jsonl");
+  for (std::string line; std::getline(trace, line);) {
+    if (nlohmann::json::parse(line)["kind"] == "sound") ++sounds;
+  }
+  EXPECT_EQ(sounds > 0, GetParam()) << sounds << " sounds played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, SoundsOfARun, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "On" : "Off";
                          });
 
 }  // namespace
