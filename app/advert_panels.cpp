@@ -79,10 +79,47 @@ const char* TitleOf(Kind kind) {
   return "";
 }
 
+constexpr const char* kCrossPromoName = "CrossPromoStrip";
+
+// Three made-up games, each a coloured tile with its name, in the strip the end screen keeps
+// free at the bottom of the screen.
+void ShowCrossPromoStrip(World& world) {
+  SceneObject& root = Canvas(world, kCrossPromoName, 950);
+  SceneObject& strip = Rect(world, root, "Strip", {0.5f, 0}, {0.5f, 0}, {900, 210}, {0, 195});
+  struct Tile {
+    const char* name;
+    Color colour;
+  };
+  const Tile tiles[] = {{"Block Rush", {0.95f, 0.45f, 0.3f, 1}},
+                        {"Sky Hopper", {0.3f, 0.65f, 0.95f, 1}},
+                        {"Gem Drop", {0.6f, 0.4f, 0.9f, 1}}};
+  for (int i = 0; i < 3; ++i) {
+    const float x = (static_cast<float>(i) - 1) * 300;
+    SceneObject& tile = Rect(world, strip, "Tile", {0.5f, 0.5f}, {0.5f, 0.5f}, {270, 200}, {x, 0});
+    Rect(world, tile, "Icon", {0.5f, 1}, {0.5f, 1}, {130, 130}, {0, -75})
+        .AddComponent<UiImage>()
+        .color = tiles[i].colour;
+    TextLabel& name = Label(world, tile, "Name", tiles[i].name, 34, {0, 0}, {1, 0.3f});
+    name.color = {1, 1, 1, 0.9f};
+  }
+}
+
 }  // namespace
+
+std::function<void()> MakeCrossPromoHider(World& world) {
+  return [&world] {
+    // Found objects are live: a destroyed one is no longer found.
+    while (SceneObject* strip = world.FindByName(kCrossPromoName)) world.Destroy(*strip);
+  };
+}
 
 SimulatedPublisher::Presenter MakeAdvertPanels(World& world) {
   return [&world](Kind kind, std::function<void()> done) {
+    if (kind == Kind::CrossPromo) {
+      ShowCrossPromoStrip(world);
+      if (done) done();
+      return;
+    }
     if (kind == Kind::Banner) {
       SceneObject& root = Canvas(world, "Banner", 900);
       SceneObject& strip = Rect(world, root, "Strip", {0, 0}, {1, 0}, {0, 120}, {0, 60});

@@ -1,7 +1,11 @@
 // Windowed stand-ins for the publisher's adverts: full-screen panels with a short countdown
 // and a close button (interstitials, rewarded videos, cross promotion), a banner strip, and
-// small dialogs (privacy settings, the cohort menu). Closing a panel resumes the flow.
+// small dialogs (privacy settings, the cohort menu). Closing a panel resumes the flow. The
+// cross promotion is a strip of game tiles over the bottom of the end screen (it sits in the
+// panel the screen keeps for it) until the game hides it.
 #pragma once
+
+#include <functional>
 
 #include "game/runtime/kestrel_sdk.h"
 
@@ -9,5 +13,6 @@ namespace ql {
 class World;
 
 SimulatedPublisher::Presenter MakeAdvertPanels(World& world);
+std::function<void()> MakeCrossPromoHider(World& world);
 
 }  // namespace ql

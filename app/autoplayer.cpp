@@ -9,6 +9,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
 #include "game/enemies/bot.h"
 #include "game/enemies/hostage.h"
 #include "game/flow/game_controller.h"
@@ -24,6 +26,9 @@ constexpr float kShootingRange = 190;
 // Where on a figure a shot goes, as a fraction of the way from the hips to the head bone.
 constexpr float kChestFraction = 0.45f;
 constexpr float kHeadCentreAbove = 1.2f;  // the head's middle above its bone, for an 18-unit bot
+// The interface component that shows a special-event offer, and how often to look at it.
+constexpr std::string_view kOfferPopUp = "SpecialEventPopUp";
+constexpr double kOfferPatience = 1.0;
 
 float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
@@ -40,9 +45,9 @@ bool IsHostageBody(const SceneObject& object) {
 }
 
 // The death type a killed bot reports, by name.
-std::string DeathTypeOf(const SceneObject& bot) {
-  (void)bot;
-  return "NONE";
+std::string DeathTypeOf(const SceneObject& object) {
+  const Bot* bot = object.Get<Bot>();
+  return bot ? EnumName(bot->GetDeathType()) : "NONE";
 }
 }  // namespace
 
@@ -88,6 +93,11 @@ void AutoPlayer::OnSceneLoaded(int index) {
   }
   if (controller) report_.level = controller->CurrentLevelNumber();
   if (SceneObject* player = world_.FindWithTag("Player")) bow_ = player->Get<Bow>();
+  // Offers appear as a pop-up of the level's interface; find them once, by what they are.
+  offers_.clear();
+  for (const Component* c : world_.FindAll<Component>(true)) {
+    if (c->Type().name == kOfferPopUp) offers_.emplace_back(&c->Object());
+  }
   if (Bow* bow = bow_.Get()) {
     bow->OnBowStateChanged.Add([this](BowState, BowState next) {
       if (next == BowState::Fired && !ended_) ++report_.shots;
@@ -160,7 +170,31 @@ void AutoPlayer::OnFrameBegin(World& world) {
     nextActionAt_ = now + ReactionTime();
     return;
   }
+  if (TakeOffer()) return;
   if (Bow* bow = bow_.Get()) PlayFrame(*bow);
+}
+
+bool AutoPlayer::TakeOffer() {
+  const double now = world_.Time().UnscaledTime();
+  if (offers_.empty() || now < nextOfferTapAt_) return false;
+  for (const Ref<SceneObject>& each : offers_) {
+    const SceneObject* popUp = each.Get();
+    if (!popUp || !popUp->ActiveInHierarchy()) continue;
+    // The offer's button (the rewarded video that grants the arrow).
+    const UiButton* button = popUp->GetInChildren<UiButton>();
+    if (!button || !button->IsInteractable()) continue;
+    const UiRect* rect = button->Object().Get<UiRect>();
+    if (!rect) continue;
+    const auto corners = rect->ScreenCorners();
+    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    Tap(centre);
+    if (Trace::Enabled())
+      Trace::Record("autoplay_offer",
+                    {{"screen", {centre.x, centre.y}}, {"button", button->Object().Name()}});
+    nextOfferTapAt_ = now + kOfferPatience;
+    return true;
+  }
+  return false;
 }
 
 void AutoPlayer::PlayFrame(Bow& bow) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -72,6 +73,8 @@ class AutoPlayer : public WorldService {
   // Taps a checkpoint's or an end screen's button that leads on, once it has faded in.
   bool PressButtonThatLeadsOn();
   void PlayFrame(Bow& bow);
+  // Taps the button of a special-event offer that is on screen; true when it did.
+  bool TakeOffer();
   // The aim for the target the hero faces (or the nearest bot on screen), if any is safe.
   bool ChooseAim(const Bow& bow, Aim& aim);
   bool AimAtBot(const Bow& bow, const SceneObject& bot, Aim& aim);
@@ -101,6 +104,9 @@ class AutoPlayer : public WorldService {
   double nextActionAt_ = 0;    // unscaled time before which it does nothing
   double nextButtonLook_ = 0;  // unscaled; a player reads the screen, not every frame
   Ref<Bow> bow_;
+  // The special-event pop-ups of this scene (shown when an offer is made).
+  std::vector<Ref<SceneObject>> offers_;
+  double nextOfferTapAt_ = 0;
   const void* lastTarget_ = nullptr;
   AutoPlayLevelReport report_;
   int levelsEnded_ = 0;

@@ -123,7 +123,10 @@ int RunProgram(const ProgramOptions& options) {
   publisher.forcedCohortFile = profileDir / "forced_cohort.json";
   auto simulated = std::make_shared<SimulatedPublisher>(publisher);
   if (options.cohort.empty()) simulated->LoadForcedCohort();
-  if (windowed) simulated->SetPresenter(MakeAdvertPanels(world));
+  if (windowed) {
+    simulated->SetPresenter(MakeAdvertPanels(world));
+    simulated->SetCrossPromoHider(MakeCrossPromoHider(world));
+  }
   KestrelSdk::SetServices(simulated);
 
   Services services = InstallServices(world, dataDir, windowed, options.lang);

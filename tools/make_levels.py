@@ -461,8 +461,9 @@ def box_piece(name, material, pos, scale, tag="Untagged", collider=None, shape="
 
 def on_character_layer(node):
     """Moves every collider a character is made of or carries (ragdoll parts, shield, bike,
-    hostage volumes and chain) to the ragdoll layer; returns the node."""
-    if any(c.get("type", "").endswith("Collider") for c in node.get("components", [])):
+    hostage volumes and chain) to the ragdoll layer, unless a node names its own layer;
+    returns the node."""
+    if "layer" not in node and any(c.get("type", "").endswith("Collider") for c in node.get("components", [])):
         node["layer"] = RAGDOLL_LAYER
     for child in node.get("children", []):
         on_character_layer(child)
@@ -639,7 +640,9 @@ def write_bots(w):
     # entry); a trigger volume for the bots' touch, a help sign and the chain.
     chain_links = [box_piece("Link%d" % i, "metal", (3.5, 4 + i * 2.2, -1.5), (0.8, 2.2, 0.8),
                              shape="Cylinder") for i in range(4)]
-    hostage = {"name": "Hostage", "components": [
+    # The touch volume is for the bots' bodies only: on the Ignore Raycast layer, taps and
+    # arrows aim past it at the chain or the figure inside.
+    hostage = {"name": "Hostage", "layer": 2, "components": [
         {"type": "Hostage"},
         {"type": "BoxCollider", "trigger": True, "centre": [0, 9, 0], "size": [7, 18, 7]}],
         "children": [
@@ -1352,6 +1355,127 @@ def pick_levels(infos, count):
     return levels
 
 
+# ----------------------------------------------------------------------------------------
+# Arrows: the four pooled arrow templates, their hit effects and the bows' release effects.
+# Each arrow's first child holds its flight effect (the arrow switches it off when it
+# sticks); the model is a shaft, a head and fletching along +z, 8 units long. Arrows sit on
+# the layer that rays ignore, so an arrow's own forward ray and the bow's aiming ray never
+# meet arrows.
+
+ARROW_DIR = "templates/arrows"
+ARROW_KINDS = {  # kind: shaft, head, fletching, trail colour
+    "Default": ("#8E6B3E", "#B8BEC6", "#F4F4F4", [1, 1, 1, 0.85]),
+    "Frost": ("#9FE3FF", "#E8FBFF", "#3FB6FF", [0.55, 0.9, 1, 0.9]),
+    "Explosive": ("#2B2B33", "#D6362E", "#FF8A2A", [1, 0.55, 0.15, 0.9]),
+    "Combo1": ("#E8C21C", "#FFF2A8", "#E07A1F", [1, 0.9, 0.3, 0.9]),
+}
+
+
+BOW_COLOURS = {"Default": "#7A4B22", "Frost": "#5CC8FF", "Explosive": "#8E1F1A", "Combo1": "#D9A514"}
+
+
+def arrow_material(w, name, colour, shader="Lit"):
+    rel = "templates/materials/arrow_%s.json" % name
+    w.write(rel, {"asset": "Material", "shader": shader, "colors": [{"name": "_Color", "value": colour}]})
+    return rel
+
+
+def effect_settings(duration, count, lifetime, speed, size, colour_a, colour_b, end, finish,
+                    shape="Sphere", radius=0.5, gravity=(0, 0, 0), drag=0, blend="Additive", rate=0,
+                    looping=False, look="Soft", size_over_life=(1, 0.2)):
+    s = {"duration": duration, "lifetime": list(lifetime), "speed": list(speed), "size": list(size),
+         "sizeOverLife": list(size_over_life), "shape": shape, "radius": radius, "gravity": list(gravity),
+         "drag": drag, "startColorA": colour_a, "startColorB": colour_b, "endColor": end, "blend": blend,
+         "look": look, "finishAction": finish}
+    if count:
+        s["bursts"] = [{"time": 0, "count": count}]
+    if rate:
+        s["rate"] = rate
+    if looping:
+        s["looping"] = True
+    return s
+
+
+def arrow_model(materials, length=8.0):
+    shaft, head, fletch = materials
+    half = length / 2
+    return [
+        {"name": "Shaft", "scale": [0.22, 0.22, length - 1.2],
+         "components": [{"type": "MeshRenderer", "shape": "Box", "materials": [shaft], "castShadows": False}]},
+        {"name": "Head", "position": [0, 0, half - 0.5], "scale": [0.55, 0.55, 1.3],
+         "components": [{"type": "MeshRenderer", "shape": "Sphere", "materials": [head], "castShadows": False}]},
+        {"name": "FletchingA", "position": [0, 0, -half + 0.9], "scale": [0.06, 0.9, 1.4],
+         "components": [{"type": "MeshRenderer", "shape": "Box", "materials": [fletch], "castShadows": False}]},
+        {"name": "FletchingB", "position": [0, 0, -half + 0.9], "scale": [0.9, 0.06, 1.4],
+         "components": [{"type": "MeshRenderer", "shape": "Box", "materials": [fletch], "castShadows": False}]},
+    ]
+
+
+def arrow_materials(w, kind):
+    shaft, head, fletch, _ = ARROW_KINDS[kind]
+    key = kind.lower()
+    return (arrow_material(w, key + "_shaft", shaft), arrow_material(w, key + "_head", head),
+            arrow_material(w, key + "_fletching", fletch))
+
+
+def write_arrows(w):
+    shutil.rmtree(os.path.join(w.root, ARROW_DIR), ignore_errors=True)
+    white = [1, 1, 1, 1]
+    clear = [1, 1, 1, 0]
+    # Pooled hit effects: they disable themselves when done and are reused.
+    hit = w.write(ARROW_DIR + "/effects/arrow_hit.json", {"template": {"name": "ArrowHit", "components": [
+        {"type": "ParticleSystem", "settings": effect_settings(
+            0.45, 14, (0.15, 0.35), (6, 16), (0.6, 1.3), [1, 0.95, 0.8, 1], [1, 0.55, 0.3, 1], [1, 0.2, 0.1, 0],
+            "Disable", gravity=(0, -30, 0), drag=2, look="Streak")}]}})
+    last = w.write(ARROW_DIR + "/effects/arrow_last_hit.json", {"template": {"name": "ArrowLastHit", "components": [
+        {"type": "ParticleSystem", "settings": effect_settings(
+            0.8, 30, (0.25, 0.6), (10, 28), (1, 2.2), [1, 0.95, 0.55, 1], [1, 0.45, 0.15, 1], [1, 0.1, 0.05, 0],
+            "Disable", radius=0.8, gravity=(0, -25, 0), drag=2.5, look="Streak")}], "children": [
+        {"name": "Flash", "components": [{"type": "ParticleSystem", "settings": effect_settings(
+            0.25, 1, (0.12, 0.18), (0, 0), (9, 9), white, white, clear, "None", size_over_life=(0.4, 1.6))}]}]}})
+    surface = w.write(ARROW_DIR + "/effects/arrow_surface_hit.json", {"template": {"name": "ArrowSurfaceHit", "components": [
+        {"type": "ParticleSystem", "settings": effect_settings(
+            0.7, 12, (0.3, 0.6), (3, 9), (1.2, 2.4), [0.85, 0.75, 0.55, 0.9], [0.65, 0.55, 0.4, 0.8],
+            [0.6, 0.55, 0.45, 0], "Disable", shape="Hemisphere", gravity=(0, -8, 0), drag=3, blend="Alpha",
+            size_over_life=(0.6, 1.4))}]}})
+    for kind, (_, _, _, trail) in ARROW_KINDS.items():
+        key = kind.lower()
+        materials = arrow_materials(w, kind)
+        trail_mat = arrow_material(w, key + "_trail", "#FFFFFF", "Unlit")
+        flight = {"name": "FlightEffect", "children": []}
+        if kind == "Frost":
+            flight["components"] = [{"type": "ParticleSystem", "settings": effect_settings(
+                1, 0, (0.2, 0.4), (0, 1.5), (0.5, 1.1), [0.8, 0.97, 1, 1], [0.4, 0.8, 1, 1], [0.6, 0.9, 1, 0],
+                "None", radius=0.4, rate=60, looping=True)}]
+        elif kind == "Explosive":
+            flight["components"] = [{"type": "ParticleSystem", "settings": effect_settings(
+                1, 0, (0.15, 0.3), (1, 4), (0.7, 1.4), [1, 0.85, 0.3, 1], [1, 0.35, 0.05, 1], [0.6, 0.1, 0, 0],
+                "None", radius=0.3, rate=70, looping=True)}]
+            flight["position"] = [0, 0, 3.6]
+        elif kind == "Combo1":
+            flight["components"] = [{"type": "ParticleSystem", "settings": effect_settings(
+                1, 0, (0.15, 0.3), (0, 1), (0.4, 0.8), [1, 0.95, 0.5, 1], [1, 0.75, 0.2, 1], [1, 0.8, 0.2, 0],
+                "None", radius=0.3, rate=40, looping=True)}]
+        w.write("%s/arrow_%s.json" % (ARROW_DIR, key), {"template": {
+            "name": "Arrow" + kind, "layer": 2,
+            "components": [
+                {"type": "RigidBody", "mass": 50, "useGravity": False, "drag": 0, "angularDrag": 0, "fastMover": True},
+                {"type": "BoxCollider", "trigger": True, "size": [0.6, 0.6, 8]},
+                {"type": "TrailRenderer", "materials": [trail_mat], "time": 0.16, "startWidth": 0.9, "endWidth": 0,
+                 "startColor": trail, "endColor": trail[:3] + [0], "minVertexDistance": 1.5, "additive": True},
+                {"type": "Arrow", "arrowType": kind, "hitParticle": hit, "surfaceHitParticle": surface,
+                 "lastHitParticle": last},
+            ],
+            "children": [flight] + arrow_model(materials)}})
+        # The bow model of this kind (in the hero's template) takes its colour from here.
+        arrow_material(w, key + "_bow", BOW_COLOURS[kind])
+        # The puff at the bow as an arrow of this kind leaves it.
+        w.write("%s/effects/release_%s.json" % (ARROW_DIR, key), {"template": {"name": "Release" + kind, "components": [
+            {"type": "ParticleSystem", "settings": effect_settings(
+                0.4, 10, (0.15, 0.3), (4, 10), (0.6, 1.2), trail[:3] + [1], [1, 1, 1, 1], trail[:3] + [0],
+                "Destroy", shape="Cone", radius=0.3, drag=3, look="Streak")}]}})
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
@@ -1366,6 +1490,7 @@ def main():
     write_scenery(w)
     write_checkpoint_and_finish(w)
     write_bots(w)
+    write_arrows(w)
     w.write("templates/water.json", {"template": {"name": "Water", "components": [{"type": "Water"}], "children": [
         {"name": "Surface", "scale": [300, 1, 300],
          "components": [{"type": "MeshRenderer", "shape": "Plane", "materials": [mat("water")],

@@ -30,9 +30,10 @@ namespace ql {
 namespace {
 constexpr float kFlightMass = 50;
 constexpr float kDroppedMass = 100;
-constexpr float kAirCheckPeriod = 0.2f;
+constexpr double kAirCheckPeriod = 0.2;
+constexpr int kEffectPoolSize = 8;
 // Stuck in a body, the arrow drops once it has touched nothing for this long.
-constexpr float kDropAfter = 1.0f;
+constexpr double kDropAfter = 1.0;
 constexpr float kBlastRange = 30;
 constexpr float kSurfaceBlastLift = 3;
 // How far a body hit drives the arrow on from where its tip met the part: through a torso,
@@ -50,6 +51,13 @@ void Sound(Audios sound) {
 void SlowTime(std::function<void()> callback = {}) {
   if (TimeManager* time = TimeManager::Instance())
     time->SlowTimeFor(TimeManagerUsecase::KillShot, std::move(callback));
+}
+
+// Restarts every particle system of an effect's tree, without collecting them first.
+void PlayEffectTree(SceneObject& object) {
+  if (ParticleSystem* system = object.Get<ParticleSystem>()) system->Play();
+  for (Transform* child : object.GetTransform().Children())
+    if (child->Object().ActiveSelf()) PlayEffectTree(child->Object());
 }
 
 // The first component of type T on the object or, failing that, on its ancestors.
@@ -106,6 +114,11 @@ void Arrow::Awake() {
   startingPosition = t.LocalPosition();
   startingRotation = t.LocalRotation();
   startingScale = t.LocalScale();
+  for (Effect which : {Effect::Hit, Effect::SurfaceHit, Effect::LastHit}) {
+    const SceneObject* effect = EffectTemplate(which);
+    effectPoolKeys_[static_cast<std::size_t>(which)] =
+        effect ? "ArrowEffect_" + effect->Name() : "";
+  }
   // Nothing it passes between two steps may be missed.
   if (RigidBody* body = rigidBody_.Get()) body->SetFastMover(true);
 }
@@ -154,6 +167,12 @@ void Arrow::DisableTrailIfAny() {
 
 void Arrow::Update() {
   AlignWithVelocity();
+  // The air check runs on the arrow's own clock: a timed call per body hit would cost the
+  // engine's call list a slot each time.
+  if (nextAirCheck_ >= 0 && GetWorld().Time().Time() >= nextAirCheck_) {
+    nextAirCheck_ += kAirCheckPeriod;
+    CheckIfArrowIsInAir();
+  }
 }
 
 // Before each step too, so the swept shape of a fresh shot already lies along its flight.
@@ -180,7 +199,7 @@ void Arrow::OnTriggerEnter(Collider& other) {
 
 void Arrow::OnTriggerStay(Collider& /*other*/) {
   if (!IsArrowHooked || !hitBot) return;
-  lastTriggerHitTime = static_cast<float>(GetWorld().Time().Time());
+  lastTriggerHitTime = GetWorld().Time().Time();
 }
 
 std::optional<RaycastHit> Arrow::CastForward() const {
@@ -188,10 +207,35 @@ std::optional<RaycastHit> Arrow::CastForward() const {
   return PhysicsWorld::Of(GetWorld()).Raycast(t.Position(), t.Forward());
 }
 
-void Arrow::PlaceEffect(const Ref<SceneObject>& effect, const Vec3& position) const {
-  const SceneObject* original = effect.Get();
+void Arrow::PlaceEffect(Effect which, const Vec3& position) const {
+  SceneObject* original = EffectTemplate(which);
   if (!original) return;
-  GetWorld().Instantiate(*original, position, original->GetTransform().Rotation());
+  const Quat rotation = original->GetTransform().Rotation();
+  auto* pools = KestrelPackages::Tech::PoolManager::Instance();
+  if (!pools) {
+    GetWorld().Instantiate(*original, position, rotation);
+    return;
+  }
+  // Hit effects come from small limited pools shared by every arrow whose template names
+  // the same effect: a busy pool reuses its oldest copy, so a shot never creates one.
+  const std::string& key = effectPoolKeys_[static_cast<std::size_t>(which)];
+  if (!pools->PoolExists(key)) pools->CreatePool(key, original, kEffectPoolSize, true);
+  SceneObject* copy = pools->GetInstance(key);
+  if (!copy) return;
+  copy->GetTransform().SetPositionAndRotation(position, rotation);
+  PlayEffectTree(*copy);
+}
+
+SceneObject* Arrow::EffectTemplate(Effect which) const {
+  switch (which) {
+    case Effect::Hit:
+      return hitParticle.Get();
+    case Effect::SurfaceHit:
+      return surfaceHitParticle.Get();
+    case Effect::LastHit:
+      return lastHitParticle.Get();
+  }
+  return nullptr;
 }
 
 void Arrow::HandleContact(Collider& other) {
@@ -278,11 +322,11 @@ void Arrow::HandlePuppetHit(Collider& part) {
     if (bot && bot->IsHitAtPartTerminal(partBody)) {
       if (bot->GetBotState() == BotState::Hit) bot->SetDeathType(DeathType::AERIAL);
       bot->SetDeathType(DeathType::LOW_HEALTH);
-      PlaceEffect(lastHitParticle, at);
+      PlaceEffect(Effect::LastHit, at);
       Haptic(HapticKind::HeavyImpact);
       killing = true;
     } else {
-      PlaceEffect(hitParticle, at);
+      PlaceEffect(Effect::Hit, at);
       if (head) {
         if (bot) bot->SetDeathType(DeathType::HEAD_SHOT);
         Haptic(HapticKind::HeavyImpact);
@@ -301,11 +345,9 @@ void Arrow::HandlePuppetHit(Collider& part) {
   EventManager::TriggerEvent(Events::OnArrowHitPuppet, static_cast<Component*>(partBody));
   OnArrowHitEventAction.Invoke(part.Object());
 
-  lastTriggerHitTime = static_cast<float>(GetWorld().Time().Time());
-  StopAirCheck();
+  lastTriggerHitTime = GetWorld().Time().Time();
   // The bot may have sent a frost arrow back to its pool already: nothing to watch then.
-  if (Object().ActiveSelf())
-    airCheck_ = CallEvery(kAirCheckPeriod, kAirCheckPeriod, [this] { CheckIfArrowIsInAir(); });
+  nextAirCheck_ = Object().ActiveSelf() ? lastTriggerHitTime + kAirCheckPeriod : -1;
 }
 
 void Arrow::PinToWall() {
@@ -326,7 +368,7 @@ void Arrow::StickInto() {
   if (RigidBody* body = rigidBody_.Get()) body->SetKinematic(true);
   DisableTrailIfAny();
   if (const std::optional<RaycastHit> hit = CastForward())
-    PlaceEffect(surfaceHitParticle, hit->point);
+    PlaceEffect(Effect::SurfaceHit, hit->point);
   Sound(Audios::ArrowWallHit);
   Haptic(HapticKind::LightImpact);
 }
@@ -336,8 +378,7 @@ void Arrow::CheckIfArrowIsInAir() {
     StopAirCheck();  // pinned to a wall: it stays
     return;
   }
-  const float now = static_cast<float>(GetWorld().Time().Time());
-  if (now - lastTriggerHitTime <= kDropAfter) return;
+  if (GetWorld().Time().Time() - lastTriggerHitTime <= kDropAfter) return;
   reachedDeath = true;
   GetTransform().SetParent(nullptr);
   if (Collider* c = collider_.Get()) c->SetTrigger(false);
@@ -350,9 +391,7 @@ void Arrow::CheckIfArrowIsInAir() {
 }
 
 void Arrow::StopAirCheck() {
-  if (airCheck_ == 0) return;
-  CancelCall(airCheck_);
-  airCheck_ = 0;
+  nextAirCheck_ = -1;
 }
 
 void Arrow::SendExplosionEvent(std::string_view tag) {

@@ -10,6 +10,7 @@
 // one ray cast; the per-frame work is one velocity read and, in flight, one rotation write.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,7 +83,9 @@ class Arrow : public Component {
   void StopAirCheck();
   // The first hit of a ray along the arrow's forward axis (default layers), if any.
   std::optional<RaycastHit> CastForward() const;
-  void PlaceEffect(const Ref<SceneObject>& effect, const Vec3& position) const;
+  enum class Effect { Hit, SurfaceHit, LastHit };
+  SceneObject* EffectTemplate(Effect which) const;
+  void PlaceEffect(Effect which, const Vec3& position) const;
 
   Ref<RigidBody> rigidBody_;
   Ref<MeshRenderer> meshRenderer_;
@@ -91,13 +94,14 @@ class Arrow : public Component {
   Ref<TrailRenderer> trail;
   Ref<RigidBody> hitPartRB;
   Ref<Bot> hitBot;
-  float lastTriggerHitTime = 0;
+  double lastTriggerHitTime = 0;  // seconds of game time
   bool shouldCheckForDeath = true;
   Ref<SceneObject> ParticleSystemParent;
   Vec3 startingPosition{0};
   Quat startingRotation{1, 0, 0, 0};
   Vec3 startingScale{1};
-  TimedCallId airCheck_ = 0;
+  double nextAirCheck_ = -1;  // game time of the next CheckIfArrowIsInAir; negative: none
+  std::array<std::string, 3> effectPoolKeys_;
 };
 
 template <>

@@ -72,6 +72,8 @@ class SimulatedPublisher : public PublisherServices {
   explicit SimulatedPublisher(PublisherSettings settings = {});
   PublisherSettings& Settings() { return settings_; }
   void SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+  // Takes away what the presenter shows for the cross promotion (HideCrossPromo).
+  void SetCrossPromoHider(std::function<void()> hider) { crossPromoHider_ = std::move(hider); }
   // Marks a rewarded video as (un)available and tells the subscribers when one loaded.
   void SetRewardedAvailable(bool available);
 
@@ -88,7 +90,9 @@ class SimulatedPublisher : public PublisherServices {
   bool IsRewardedVideoAvailable() override { return settings_.rewardedAvailable; }
   void ShowRewardedVideo(std::function<void(bool)> onComplete) override;
   void ShowCrossPromo() override;
-  void HideCrossPromo() override {}
+  void HideCrossPromo() override {
+    if (crossPromoHider_) crossPromoHider_();
+  }
   void ShowBanner() override;
   void RequestGdprApplicability(std::function<void(bool)> callback) override;
   void ShowGDPRSettings(std::function<void()> onSettingsClosed) override;
@@ -101,6 +105,7 @@ class SimulatedPublisher : public PublisherServices {
 
   PublisherSettings settings_;
   Presenter presenter_;
+  std::function<void()> crossPromoHider_;
 };
 
 class KestrelSdk {

@@ -32,5 +32,22 @@ TEST(AdvertPanels, AnInterstitialClosesOnlyAfterItsCountdownAndThenResumesTheFlo
   EXPECT_EQ(world.FindByName("AdvertPanel"), nullptr);
 }
 
+TEST(AdvertPanels, TheCrossPromotionLeavesTheEndScreenFreeAndGoesWhenHidden) {
+  World world;
+  UiSystem& ui = world.AddService(std::make_unique<UiSystem>(world));
+  ui.SetScreenSize(1080, 1920);
+  SimulatedPublisher publisher;
+  publisher.SetPresenter(MakeAdvertPanels(world));
+  publisher.SetCrossPromoHider(MakeCrossPromoHider(world));
+  publisher.ShowCrossPromo();
+  world.Step(1.0f / 60);
+  EXPECT_NE(world.FindByName("CrossPromoStrip"), nullptr);
+  EXPECT_FALSE(ui.IsOverInterface({540, 1100})) << "the end screen's card and button stay free";
+  publisher.HideCrossPromo();
+  world.Step(1.0f / 60);
+  EXPECT_EQ(world.FindByName("CrossPromoStrip"), nullptr);
+  publisher.HideCrossPromo();  // nothing left to hide
+}
+
 }  // namespace
 }  // namespace ql

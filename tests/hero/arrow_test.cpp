@@ -18,11 +18,11 @@
 namespace ql::test {
 namespace {
 
+// How many copies of an arrow's hit effect have been placed (they come from a pool).
 int CopiesNamed(World& world, const std::string& name) {
-  int count = 0;
-  for (SceneObject* root : world.Roots())
-    if (root->Name() == name && !root->IsDestroyed()) ++count;
-  return count;
+  const PoolManager* pools = world.FindFirst<PoolManager>();
+  const PoolManager::Pool* pool = pools ? pools->FindPool("ArrowEffect_" + name) : nullptr;
+  return pool ? static_cast<int>(pool->m_BusyInstances.size()) : 0;
 }
 
 using ArrowFlight = ArrowWorld;

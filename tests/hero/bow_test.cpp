@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/mesh_renderer.h"
 #include "game/enemies/bot.h"
+#include "game/hero/bow_char.h"
 #include "game/hero/player_bow.h"
 #include "tests/hero/bow_world.h"
 
@@ -334,6 +336,82 @@ INSTANTIATE_TEST_SUITE_P(Bow, PlayerTouch,
                                            Toucher{"Walking", BotState::Walking, true},
                                            Toucher{"Hit", BotState::Hit, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct CharacterBow : BowWorld {
+  BowChar* bowChar = nullptr;
+  SceneObject* charNocked = nullptr;
+  AnimationStateMachine* charBody = nullptr;
+  AnimationStateMachine* charBowModel = nullptr;
+
+  void SetUp() override {
+    BowWorld::SetUp();
+    bow->SetEnabled(false);
+    SceneObject& root = world->CreateObject("Character");
+    root.SetActive(false);
+    SceneObject& charMan = world->CreateObject("Man", &root);
+    charBody = &charMan.AddComponent<AnimationStateMachine>();
+    charBody->SetController(controller);
+    SceneObject& model = world->CreateObject("BowModel", &charMan);
+    model.GetTransform().SetLocalPosition({0, 12, 2});
+    charBowModel = &model.AddComponent<AnimationStateMachine>();
+    charBowModel->SetController(controller);
+    charNocked = &world->CreateObject("DisplayArrow", &model);
+    charNocked->AddComponent<MeshRenderer>();
+    bowChar = &root.AddComponent<BowChar>();
+    bowChar->man = &charMan;
+    bowChar->bow = &model;
+    bowChar->displayArrow = charNocked;
+    bowChar->arrow = &ArrowTemplate(Arrow::Type::Default);
+    bowChar->raycastLayers = kDefaultRaycastLayers & ~LayerBit(14);
+    bowChar->arrowReleaseVelocity = 300;
+    bowChar->releaseParticle = releaseEffect;
+    root.SetActive(true);
+    Frames(1);
+    for (int i = 0; i < 60 && bowChar->GetBowState() != BowState::ReadyToFire; ++i) Frames(1);
+  }
+  // Arrows in flight outside the pools (the pools' free arrows are inactive).
+  std::size_t LooseArrows() { return world->FindAll<Arrow>().size() - Busy(Arrow::Type::Default); }
+};
+
+TEST_F(CharacterBow, AMissFiresNothing) {
+  ASSERT_EQ(bowChar->GetBowState(), BowState::ReadyToFire);
+  Tap(ScreenOf({0, 200, 100}));
+  Seconds(0.6f);
+  EXPECT_EQ(bowChar->GetBowState(), BowState::ReadyToFire);
+  EXPECT_EQ(LooseArrows(), 0u);
+}
+
+TEST_F(CharacterBow, LaunchesAFreshArrowFourTenthsOfASecondAfterTheTap) {
+  ASSERT_EQ(bowChar->GetBowState(), BowState::ReadyToFire);
+  charBody->SetBool("isRunning", true);
+  Box("Wall", {0, 12, 100}, {60, 60, 2});
+  Tap(ScreenOf({0, 12, 99}));
+  ASSERT_EQ(bowChar->GetBowState(), BowState::Fired);
+  EXPECT_TRUE(charBody->GetBool("isPunching_Left"));
+  EXPECT_FALSE(charBody->GetBool("isRunning"));
+  EXPECT_TRUE(charBowModel->IsTriggerSet("Release"));
+  Seconds(0.35f);
+  EXPECT_EQ(LooseArrows(), 0u);
+  Seconds(0.07f);
+  ASSERT_EQ(LooseArrows(), 1u);
+  EXPECT_FALSE(charNocked->Get<MeshRenderer>()->Enabled()) << "only the nocked arrow's mesh hides";
+  EXPECT_TRUE(charNocked->ActiveSelf());
+  const Arrow* shot = world->FindAll<Arrow>().front();
+  EXPECT_NEAR(glm::length(shot->Body()->Velocity()), 300, 0.01f);
+  EXPECT_GT(shot->Body()->Velocity().z, 290);
+  Seconds(0.1f);  // 0.52 s: the release effect, the pose back
+  EXPECT_FALSE(charBody->GetBool("isPunching_Left"));
+  EXPECT_TRUE(charBody->GetBool("isRunning"));
+  EXPECT_EQ(bowChar->GetBowState(), BowState::Fired);
+  Seconds(0.3f);  // 0.82 s
+  EXPECT_EQ(bowChar->GetBowState(), BowState::Loading);
+  EXPECT_TRUE(charNocked->Get<MeshRenderer>()->Enabled());
+  Seconds(0.2f);
+  EXPECT_EQ(bowChar->GetBowState(), BowState::ReadyToFire);
+  EventManager::TriggerEvent(Events::OnGameOver, false);
+  Tap(ScreenOf({0, 12, 99}));
+  EXPECT_EQ(bowChar->GetBowState(), BowState::ReadyToFire) << "after the level ended";
+}
 
 }  // namespace
 }  // namespace ql::test

@@ -109,6 +109,7 @@ struct BowWorld : ::testing::Test {
     level->sections.push_back({variant, Vec3(0)});
     game->levelObjectsV2 = std::make_shared<LevelObjectV2List>();
     game->levelObjectsV2->levelObjects = {level};
+    BeforeLoad();
     world->LoadSceneNow(1);
     if (GameController* c = GameController::Instance()) c->StopAllRoutines();
     for (Arrow::Type type : {Arrow::Type::Default, Arrow::Type::Combo1}) {
@@ -120,6 +121,8 @@ struct BowWorld : ::testing::Test {
       gameOver.push_back(std::any_cast<bool>(d));
     });
   }
+  // Services a test adds before the game scene loads.
+  virtual void BeforeLoad() {}
   void TearDown() override {
     world.reset();
     KestrelSdk::SetServices(nullptr);
