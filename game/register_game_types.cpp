@@ -7,6 +7,7 @@
 #include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
 #include "game/enemies/hostage_chain.h"
+#include "game/enemies/hostage_spawner.h"
 #include "game/enemies/ninja_bot_props.h"
 #include "game/flow/camera_follow.h"
 #include "game/flow/check_point.h"
@@ -110,6 +111,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<FrozenBot>("FrozenBot");
   TypeRegistry::RegisterComponent<Hostage>("Hostage");
   TypeRegistry::RegisterComponent<HostageChain>("HostageChain");
+  TypeRegistry::RegisterComponent<HostageSpawner>("HostageSpawner");
   TypeRegistry::RegisterComponent<NinjaBotProps>("NinjaBotProps");
   TypeRegistry::RegisterComponent<Arrow>("Arrow");
   TypeRegistry::RegisterComponent<ArrowManager>("ArrowManager");
