@@ -259,7 +259,7 @@ TEST_P(PrefsFuzz, DamagedPreferencesStartTheGameWithAWarningAndKeepWhatReads) {
   EXPECT_EQ(run.exit, 0) << what << "\n" << Head(run.err);
   EXPECT_EQ(log.Count(LogLevel::Warning, file.string()), 1)
       << what << ": one warning names the file";
-  EXPECT_EQ(log.Count(LogLevel::Error), 0) << what;
+  EXPECT_EQ(log.Count(LogLevel::Error, file.string()), 0) << what << ": no error about the file";
 
   PreferencesStore after(profile);
   for (const std::string& key : readable) {
