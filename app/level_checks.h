@@ -11,7 +11,9 @@
 //   - sight: from the braking distance in to the stopping distance, every bot's head sees
 //     the hero's place on the path through the hero's own sight mask.
 // Costs: a few thousand ray casts for a long level (a few milliseconds in a release build).
-// Does not: play the level, move anything or check what bots do once awake.
+// Does not: play the level, move anything or check what bots do once awake. (The support
+// ray of a piece leaves the piece itself out by putting it on the Ignore Raycast layer for
+// the length of that one ray.)
 #pragma once
 
 #include <string>

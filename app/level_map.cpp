@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/spline/spline_path.h"
 #include "game/enemies/bot.h"
 #include "game/enemies/hostage.h"
@@ -130,15 +131,17 @@ class Canvas {
   }
   // Text with the built-in bitmap font, `scale` pixels per font unit; returns the width.
   int Text(int x, int y, const std::string& text, Rgb c, int scale = 2) {
-    static char buffer[99999];
+    // The font makes at most a few dozen quads of 64 bytes per character.
+    std::vector<char> buffer(64 * 64 * (text.size() + 1));
     std::string copy = text;
     unsigned char colour[4] = {255, 255, 255, 255};
-    const int quads = stb_easy_font_print(0, 0, copy.data(), colour, buffer, sizeof buffer);
+    const int quads = stb_easy_font_print(0, 0, copy.data(), colour, buffer.data(),
+                                          static_cast<int>(buffer.size()));
     struct Vertex {
       float x, y, z;
       unsigned char c[4];
     };
-    const auto* v = reinterpret_cast<const Vertex*>(buffer);
+    const auto* v = reinterpret_cast<const Vertex*>(buffer.data());
     for (int q = 0; q < quads; ++q) {
       const Vertex* quad = v + q * 4;
       Rect(x + static_cast<int>(quad[0].x * scale), y + static_cast<int>(quad[0].y * scale),
@@ -251,6 +254,20 @@ MapImage DrawLevelMap(World& world, const std::string& title,
             const Vec3 w(m * Vec4(local, 1));
             f.corners.push_back(w);
             f.top = std::max(f.top, w.y);
+          }
+          // An upright cylinder (island, pillar) is drawn round, as the player sees it,
+          // though it collides as a box.
+          const MeshRenderer* look = o.Get<MeshRenderer>();
+          if (look && look->Shape() == MeshShape::Cylinder &&
+              std::abs(m[1][1]) > 0.99f * glm::length(Vec3(m[1]))) {
+            Vec3 lo = f.corners[0], hi = f.corners[0];
+            for (const Vec3& c : f.corners) {
+              lo = glm::min(lo, c);
+              hi = glm::max(hi, c);
+            }
+            f.round = true;
+            f.centre = (lo + hi) * 0.5f;
+            f.radii = Vec2((hi.x - lo.x) / 2, (hi.z - lo.z) / 2);
           }
         } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
           f.round = true;
@@ -405,7 +422,8 @@ MapImage DrawLevelMap(World& world, const std::string& title,
   canvas.Text(10, 38, summary, faults.empty() ? kText : kFault, 2);
   const int lx = width - right + 20;
   int ly = top + 10;
-  canvas.Rect(lx - 10, ly - 10, width - 5, ly + 20 * 15, kPanel, 0.8f);
+  canvas.Rect(lx - 10, ly - 10, width - 5, ly + 20 * (static_cast<int>(kBotLooks.size()) + 10),
+              kPanel, 0.8f);
   for (const BotLook& l : kBotLooks) {
     canvas.Disc({static_cast<float>(lx + 6), static_cast<float>(ly + 6)}, 6.5f, l.colour);
     canvas.Text(lx + 2, ly, l.letter, l.type == BotType::Ninja ? Rgb{255, 255, 255} : Rgb{0, 0, 0},

@@ -168,9 +168,9 @@ int RunProgram(const ProgramOptions& options) {
 
   if (levelTools) {
     const int code = RunLevelTools(world, options, prefs);
-    if (!prefs.Save() && code == 0) return 1;
+    const bool saved = prefs.Save();
     KestrelSdk::SetServices(nullptr);
-    return code;
+    return code != 0 ? code : saved ? 0 : 1;
   }
 
   if (options.dumpLevel) {

@@ -11,9 +11,14 @@ Conventions of the data (see game/flow/level_assets.h and GameController::Constr
     its first and last stretches run straight along +Z, so sections join end to end.
   - Path points sit on top of the walkable surface, at the height the hero runs.
   - Without generation a section is placed at base + offset; the offsets written into the
-    level assets carry the sideways drift and the height change of the previous sections.
-  - With generation the game chains sections by their path ends sideways and only ever
-    raises a section that starts below 0, so pool sections start at or below 0 and end at 0.
+    level assets carry the sideways drift of the previous sections.
+  - With generation the game chains sections by their path ends sideways (shifting nearly
+    parallel ones 50 to 70 more) and only ever raises a section that starts below 0. So every
+    section starts and ends at PATH_BASE and never dips below it, ends in wide landing decks,
+    and the sea lies at WATER_Y in every level (see PATH_BASE).
+  - Bots stand where they see the hero coming, props beside and behind bots, and anything
+    reaching the sea goes down to SEA_FOOTING. `quiverline --check-levels` checks all this
+    on the built levels; `quiverline --level-map` draws them.
 """
 
 import argparse
