@@ -140,12 +140,14 @@ int RunProgram(const ProgramOptions& options) {
     }
     services.input->PlayTaps(std::move(*taps));
   }
+  AutoPlayer* autoPlayer = nullptr;
   if (options.autoplay) {
     AutoPlayerSettings play;
     play.skill = options.autoplaySkill;
     play.seed = options.seed;
     AutoPlayer& player =
         world.AddService(std::make_unique<AutoPlayer>(world, *services.input, play));
+    autoPlayer = &player;
     player.onLevelEnded = [](const AutoPlayLevelReport& report) {
       std::printf("%s\n", FormatLevelReport(report).c_str());
     };
@@ -246,14 +248,19 @@ int RunProgram(const ProgramOptions& options) {
         ++nextShot;
       }
       // An automated run stops once the level that ended has been reloaded.
-      if (options.autoplay && outcomes > 0 && reloadAt < 0) reloadAt = seconds + 3.0;
+      const bool levelEnded = outcomes > 0 || (autoPlayer && autoPlayer->LevelsEnded() > 0);
+      if (options.autoplay && levelEnded && reloadAt < 0) reloadAt = seconds + 3.0;
       return !(reloadAt >= 0 && seconds >= reloadAt && nextShot >= shots.size());
     };
     const long frames = RunHeadless(world, run);
     std::printf("Ran %ld frames: %.2f s of game time, scene %d active, %zu objects.\n", frames,
                 world.Time().Time(), world.ActiveScene(), world.ObjectCount());
     if (options.autoplay)
-      std::printf("Outcome: %s\n", outcomes ? lastOutcome.c_str() : "none (time ran out)");
+      // A level can also end without the controller hearing of it (a hostage's death).
+      if (!outcomes && autoPlayer && autoPlayer->LevelsEnded() > 0)
+        lastOutcome = autoPlayer->LastReport().won ? "won" : "lost";
+    std::printf("Outcome: %s\n",
+                !lastOutcome.empty() ? lastOutcome.c_str() : "none (time ran out)");
     if (nextShot < shots.size()) {
       std::fprintf(stderr, "quiverline: the run ended before the screenshot at %.2f s\n",
                    shots[nextShot].atSeconds);
