@@ -25,6 +25,8 @@
 #include "engine/render/snapshot.h"
 #include "engine/ui/ui_overlay_renderer.h"
 #include "game/flow/game_controller.h"
+#include "game/runtime/event_manager.h"
+#include "game/runtime/events.h"
 #include "game/runtime/kestrel_sdk.h"
 
 #ifndef QL_SOURCE_DATA_DIR
@@ -187,20 +189,28 @@ int RunProgram(const ProgramOptions& options) {
     return 0;
   }
 
-  // Outcomes are printed as they happen; an automated run ends after the first one.
+  // Outcomes are printed as they happen; an automated run ends after the first one. A level
+  // ends with the first "OnGameOver" of its scene: a win, a bot at the hero, or a hostage
+  // killed (which completes nothing in the controller but ends the level all the same).
   int outcomes = 0;
   std::string lastOutcome;
-  if (GameController* controller = GameController::Instance()) {
-    controller->OnGameCompleted.Add([&](bool success) {
+  world.sceneLoaded.Add([&](int index) {
+    if (index != 1) return;
+    auto ended = std::make_shared<bool>(false);
+    EventManager::StartListening(Events::OnGameOver, [&, ended](const EventPayload& data) {
+      if (*ended) return;
+      *ended = true;
+      const bool* won = std::any_cast<bool>(&data);
       ++outcomes;
-      lastOutcome = success ? "won" : "lost";
+      lastOutcome = won && *won ? "won" : "lost";
       if (options.headless) {
+        const GameController* controller = GameController::Instance();
         std::printf("frame %llu: level %s (next level %d)\n",
                     static_cast<unsigned long long>(world.Time().FrameCount()), lastOutcome.c_str(),
-                    GameController::Instance()->CurrentLevelNumber());
+                    controller ? controller->CurrentLevelNumber() : 0);
       }
     });
-  }
+  });
 
   std::vector<ScreenshotRequest> shots;
   for (const std::string& entry : options.screenshots) {

@@ -175,7 +175,7 @@ TEST_F(AutoPlayRun, OneSeedGivesTheSameShotsAndAnotherSeedOthers) {
 }
 
 TEST(AutoPlayOptions, SkillOutsideZeroToOneIsRefused) {
-  for (const char* bad : {"1.5", "-0.1", "x"}) {
+  for (const char* bad : {"1.5", "-0.1", "x", "nan", "inf"}) {
     ProgramOptions options;
     const char* argv[] = {"quiverline", "--autoplay", "--autoplay-skill", bad};
     testing::internal::CaptureStderr();
