@@ -62,7 +62,7 @@ void PrintTo(const LevelBlock& b, std::ostream* os) {
 class ShippedLevels : public testing::TestWithParam<LevelBlock> {};
 
 // Built, not played: every joint on solid ground, no step, the sea where the rule puts it,
-// no floating scenery, every bot in sight of the hero's approach.
+// no floating scenery, every bot and hostage in sight of the hero's approach.
 TEST_P(ShippedLevels, HaveNoFaultAPlayerWouldSee) {
   const LevelBlock block = GetParam();
   TempDir dir;
