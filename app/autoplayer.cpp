@@ -29,6 +29,9 @@ constexpr float kHeadCentreAbove = 1.2f;  // the head's middle above its bone, f
 // The interface component that shows a special-event offer, and how often to look at it.
 constexpr std::string_view kOfferPopUp = "SpecialEventPopUp";
 constexpr double kOfferPatience = 1.0;
+// How far to either side of an arrow's line a hostage must stay for the shot to be taken.
+constexpr float kArrowClearance = 1.5f;
+constexpr float kArrowRadius = 0.35f;
 
 float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
@@ -91,7 +94,6 @@ void AutoPlayer::OnSceneLoaded(int index) {
     completedKey_ =
         controller->OnGameCompleted.Add([this](bool success) { OnGameCompleted(success); });
   }
-  if (controller) report_.level = controller->CurrentLevelNumber();
   if (SceneObject* player = world_.FindWithTag("Player")) bow_ = player->Get<Bow>();
   // Offers appear as a pop-up of the level's interface; find them once, by what they are.
   offers_.clear();
@@ -106,6 +108,12 @@ void AutoPlayer::OnSceneLoaded(int index) {
   // This scene's bus goes with the scene, and these listeners with it.
   EventManager::StartListening(Events::OnArrowHitPuppet, [this](const EventPayload&) {
     if (!ended_) ++report_.hits;
+  });
+  // A level can end without the controller hearing of it (a hostage's death), so the bus
+  // ends it too; whichever comes first counts.
+  EventManager::StartListening(Events::OnGameOver, [this](const EventPayload& data) {
+    const bool* won = std::any_cast<bool>(&data);
+    OnGameCompleted(won && *won);
   });
   EventManager::StartListening(Events::OnBotDead, [this](const EventPayload& data) {
     if (ended_) return;
@@ -165,6 +173,10 @@ void AutoPlayer::OnFrameBegin(World& world) {
   const double now = world.Time().UnscaledTime();
   if (!started_) {
     if (now - sceneStart_ < kStartAfter) return;
+    // The controller has settled this scene's level number by now (it is told of the load
+    // after this player).
+    if (const GameController* controller = controller_.Get())
+      report_.level = controller->CurrentLevelNumber();
     TapToStart();
     started_ = true;
     nextActionAt_ = now + ReactionTime();
@@ -266,10 +278,26 @@ bool AutoPlayer::AimAtBot(const Bow& bow, const SceneObject& object, Aim& aim) {
   const bool headFirst = random_.Value() < Lerp(0.35f, 0.9f, settings_.skill);
   aim.key = &object;
   aim.target = object.Name();
-  aim.part = headFirst ? "head" : "body";
-  if (Sight(bow, headFirst ? head : chest, aim)) return true;
-  aim.part = headFirst ? "body" : "head";
-  return Sight(bow, headFirst ? chest : head, aim);
+  // When the first choice is covered (a hostage held in front), the other part, then the
+  // edges of the head, as a person would look for a clear spot.
+  const Vec3 side =
+      glm::normalize(glm::cross(kUp, head - bow.GetTransform().Position() + Vec3(0, 0, 1e-4f)));
+  const float edge = 0.55f * scale;
+  const std::pair<const char*, Vec3> spots[] = {
+      {headFirst ? "head" : "body", headFirst ? head : chest},
+      {headFirst ? "body" : "head", headFirst ? chest : head},
+      {"head", head + kUp * edge},
+      {"head", head + side * edge},
+      {"head", head - side * edge},
+      {"head", head + kUp * (1.6f * edge)},
+      {"head", head + kUp * (2.0f * edge)},
+      {"head", head + (kUp + side) * edge},
+      {"head", head + (kUp - side) * edge}};
+  for (const auto& [part, point] : spots) {
+    aim.part = part;
+    if (Sight(bow, object, point, aim, kArrowClearance)) return true;
+  }
+  return false;
 }
 
 bool AutoPlayer::AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim) {
@@ -281,12 +309,16 @@ bool AutoPlayer::AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim
     aim.key = &chain;
     aim.target = hostage.Name();
     aim.part = "chain";
-    if (Sight(bow, chain.GetTransform().TransformPoint(collider->Centre()), aim)) return true;
+    // A chain hangs right beside its hostage: only the arrow's own width must clear her.
+    if (Sight(bow, chain, chain.GetTransform().TransformPoint(collider->Centre()), aim,
+              kArrowRadius))
+      return true;
   }
   return false;
 }
 
-bool AutoPlayer::Sight(const Bow& bow, const Vec3& point, Aim& aim) {
+bool AutoPlayer::Sight(const Bow& bow, const SceneObject& target, const Vec3& point, Aim& aim,
+                       float clearance) {
   const Camera* camera = Camera::Main(world_);
   PhysicsWorld* physics = world_.Service<PhysicsWorld>();
   if (!camera || !physics) return false;
@@ -307,13 +339,26 @@ bool AutoPlayer::Sight(const Bow& bow, const Vec3& point, Aim& aim) {
   const Ray ray = camera->ScreenPointToRay(screen, size);
   const auto under = physics->Raycast(ray.origin, ray.direction, kUnlimited, bow.raycastLayers);
   if (!under || !under->object || IsHostageBody(*under->object)) return false;
+  // Only what it means to hit: not a ramp or a crate in front of it.
+  const Transform& hit = under->object->GetTransform();
+  if (under->object != &target && !hit.IsChildOf(target.GetTransform())) return false;
   const SceneObject* nocked = bow.DisplayArrow();
   const Vec3 from = nocked ? nocked->GetTransform().Position() : bow.GetTransform().Position();
   const Vec3 way = under->point - from;
   const float length = glm::length(way);
   if (length > 1) {
-    const auto first = physics->Raycast(from, way / length, length - 0.5f, bow.raycastLayers);
-    if (first && first->object && IsHostageBody(*first->object)) return false;
+    // The arrow is not a line: look along its middle and along four lines around it.
+    const Vec3 along = way / length;
+    const Vec3 side = glm::normalize(std::abs(along.y) < 0.9f ? glm::cross(along, kUp)
+                                                              : glm::cross(along, kRight));
+    const Vec3 up = glm::cross(side, along);
+    const Vec3 offsets[] = {Vec3(0), side, -side, up, -up};
+    for (const Vec3& offset : offsets) {
+      // Arrows fly through trigger volumes: look past them.
+      const auto first = physics->Raycast(from + offset * clearance, along, length - 0.5f,
+                                          bow.raycastLayers, TriggerHits::Ignore);
+      if (first && first->object && IsHostageBody(*first->object)) return false;
+    }
   }
   aim.screen = screen;
   aim.world = under->point;

@@ -54,6 +54,7 @@ class AutoPlayer : public WorldService {
   // Called once for every level that ends.
   std::function<void(const AutoPlayLevelReport&)> onLevelEnded;
   int LevelsEnded() const { return levelsEnded_; }
+  const AutoPlayLevelReport& LastReport() const { return report_; }
 
   void OnFrameBegin(World& world) override;
 
@@ -80,8 +81,9 @@ class AutoPlayer : public WorldService {
   bool AimAtBot(const Bow& bow, const SceneObject& bot, Aim& aim);
   bool AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim);
   // Projects a world point to a (skill-scattered) screen point and checks that the shot it
-  // makes would not meet a hostage's body.
-  bool Sight(const Bow& bow, const Vec3& point, Aim& aim);
+  // makes would not meet a hostage's body within clearance of the arrow's line.
+  bool Sight(const Bow& bow, const SceneObject& target, const Vec3& point, Aim& aim,
+             float clearance);
   void Tap(Vec2 point);
   float ReactionTime();
 

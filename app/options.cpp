@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 
 namespace ql {
 
@@ -54,7 +55,16 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.add_option(
          "--autoplay-skill", o.autoplaySkill,
          "How well the built-in player plays: 0 (slow, sloppy) to 1 (quick, exact; default)")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(CLI::Validator(
+                  [](std::string& text) {
+                    // The range check alone lets "nan" through.
+                    double value = 0;
+                    if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
+                      return std::string("expected a number from 0 to 1, found \"") + text + "\"";
+                    return std::string();
+                  },
+                  "FINITE") &
+              CLI::Range(0.0, 1.0));
   app.add_option("--seed", o.seed, "Seed of the built-in player's choices (default 1)");
   app.add_option("--lang", o.lang,
                  "Language of the texts (English, Chinese...; default: the system locale)");

@@ -25,6 +25,8 @@
 #include "engine/render/snapshot.h"
 #include "engine/ui/ui_overlay_renderer.h"
 #include "game/flow/game_controller.h"
+#include "game/runtime/event_manager.h"
+#include "game/runtime/events.h"
 #include "game/runtime/kestrel_sdk.h"
 
 #ifndef QL_SOURCE_DATA_DIR
@@ -140,12 +142,14 @@ int RunProgram(const ProgramOptions& options) {
     }
     services.input->PlayTaps(std::move(*taps));
   }
+  AutoPlayer* autoPlayer = nullptr;
   if (options.autoplay) {
     AutoPlayerSettings play;
     play.skill = options.autoplaySkill;
     play.seed = options.seed;
     AutoPlayer& player =
         world.AddService(std::make_unique<AutoPlayer>(world, *services.input, play));
+    autoPlayer = &player;
     player.onLevelEnded = [](const AutoPlayLevelReport& report) {
       std::printf("%s\n", FormatLevelReport(report).c_str());
     };
@@ -185,20 +189,28 @@ int RunProgram(const ProgramOptions& options) {
     return 0;
   }
 
-  // Outcomes are printed as they happen; an automated run ends after the first one.
+  // Outcomes are printed as they happen; an automated run ends after the first one. A level
+  // ends with the first "OnGameOver" of its scene: a win, a bot at the hero, or a hostage
+  // killed (which completes nothing in the controller but ends the level all the same).
   int outcomes = 0;
   std::string lastOutcome;
-  if (GameController* controller = GameController::Instance()) {
-    controller->OnGameCompleted.Add([&](bool success) {
+  world.sceneLoaded.Add([&](int index) {
+    if (index != 1) return;
+    auto ended = std::make_shared<bool>(false);
+    EventManager::StartListening(Events::OnGameOver, [&, ended](const EventPayload& data) {
+      if (*ended) return;
+      *ended = true;
+      const bool* won = std::any_cast<bool>(&data);
       ++outcomes;
-      lastOutcome = success ? "won" : "lost";
+      lastOutcome = won && *won ? "won" : "lost";
       if (options.headless) {
+        const GameController* controller = GameController::Instance();
         std::printf("frame %llu: level %s (next level %d)\n",
                     static_cast<unsigned long long>(world.Time().FrameCount()), lastOutcome.c_str(),
-                    GameController::Instance()->CurrentLevelNumber());
+                    controller ? controller->CurrentLevelNumber() : 0);
       }
     });
-  }
+  });
 
   std::vector<ScreenshotRequest> shots;
   for (const std::string& entry : options.screenshots) {
@@ -246,14 +258,19 @@ int RunProgram(const ProgramOptions& options) {
         ++nextShot;
       }
       // An automated run stops once the level that ended has been reloaded.
-      if (options.autoplay && outcomes > 0 && reloadAt < 0) reloadAt = seconds + 3.0;
+      const bool levelEnded = outcomes > 0 || (autoPlayer && autoPlayer->LevelsEnded() > 0);
+      if (options.autoplay && levelEnded && reloadAt < 0) reloadAt = seconds + 3.0;
       return !(reloadAt >= 0 && seconds >= reloadAt && nextShot >= shots.size());
     };
     const long frames = RunHeadless(world, run);
     std::printf("Ran %ld frames: %.2f s of game time, scene %d active, %zu objects.\n", frames,
                 world.Time().Time(), world.ActiveScene(), world.ObjectCount());
     if (options.autoplay)
-      std::printf("Outcome: %s\n", outcomes ? lastOutcome.c_str() : "none (time ran out)");
+      // A level can also end without the controller hearing of it (a hostage's death).
+      if (!outcomes && autoPlayer && autoPlayer->LevelsEnded() > 0)
+        lastOutcome = autoPlayer->LastReport().won ? "won" : "lost";
+    std::printf("Outcome: %s\n",
+                !lastOutcome.empty() ? lastOutcome.c_str() : "none (time ran out)");
     if (nextShot < shots.size()) {
       std::fprintf(stderr, "quiverline: the run ended before the screenshot at %.2f s\n",
                    shots[nextShot].atSeconds);

@@ -7,11 +7,12 @@
 #include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
 #include "game/enemies/hostage_chain.h"
+#include "game/enemies/hostage_spawner.h"
 #include "game/enemies/ninja_bot_props.h"
 #include "game/flow/camera_follow.h"
 #include "game/flow/check_point.h"
-#include "game/flow/finish_line.h"
 #include "game/flow/cohort_selector.h"
+#include "game/flow/finish_line.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/hyper_link_opener.h"
 #include "game/flow/level_generator.h"
@@ -30,9 +31,9 @@
 #include "game/hero/arrow_manager.h"
 #include "game/hero/arrow_type_config.h"
 #include "game/hero/balancing_prop.h"
-#include "game/hero/camp_fire.h"
 #include "game/hero/bow.h"
 #include "game/hero/bow_char.h"
+#include "game/hero/camp_fire.h"
 #include "game/hero/crate.h"
 #include "game/hero/destructible.h"
 #include "game/hero/door.h"
@@ -77,6 +78,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<FrozenBot>("FrozenBot");
   TypeRegistry::RegisterComponent<Hostage>("Hostage");
   TypeRegistry::RegisterComponent<HostageChain>("HostageChain");
+  TypeRegistry::RegisterComponent<HostageSpawner>("HostageSpawner");
   TypeRegistry::RegisterComponent<NinjaBotProps>("NinjaBotProps");
   TypeRegistry::RegisterComponent<Arrow>("Arrow");
   TypeRegistry::RegisterComponent<ArrowManager>("ArrowManager");

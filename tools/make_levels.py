@@ -642,30 +642,116 @@ def write_bots(w):
             {"type": "Bot", "botType": bot_type, "hip": "#" + bone_id("Hips"), "head": "#" + bone_id("Head")}],
             "children": [anim] + root_children + [puppet_node(height, bulk, "Puppet", seat, 100 * bulk)]}
         complete_bot(root, bot_type, bulk)
+        if bot_type == "HoldingHostage":
+            add_hostage_spawner(root)
         w.write("templates/bots/%s.json" % stem, {"template": on_character_layer(root)})
 
-    # The hostage: chained by default (bots that hold one bring it along with their hostage
-    # entry); a trigger volume for the bots' touch, a help sign and the chain.
-    chain_links = [box_piece("Link%d" % i, "metal", (3.5, 4 + i * 2.2, -1.5), (0.8, 2.2, 0.8),
-                             shape="Cylinder") for i in range(4)]
-    # The touch volume is for the bots' bodies only: on the Ignore Raycast layer, taps and
-    # arrows aim past it at the chain or the figure inside.
-    hostage = {"name": "Hostage", "layer": 2, "components": [
-        {"type": "Hostage"},
-        {"type": "BoxCollider", "trigger": True, "centre": [0, 9, 0], "size": [7, 18, 7]}],
-        "children": [
-            character_anim("anim/controllers/hostage.json", 17, 0.95, ("skin_light", "top_white", "bottom_denim")),
-            {"name": "Help", "id": "help", "position": [0, 23, 0], "children": [
-                box_piece("Sign", "top_white", (0, 0, 0), (7, 3.5, 0.5)),
-                box_piece("Mark", "top_red", (0, 0, -0.3), (1.2, 2.4, 0.3))]},
-            puppet_node(17, 0.95, "HostagePuppet", (0, 0, 0), 60),
-            {"name": "Chain", "tag": "HostageChain", "components": [
-                {"type": "BoxCollider", "trigger": True, "centre": [3.5, 7.5, -1.5], "size": [2.5, 10, 2.5]}],
-             "children": chain_links + [box_piece("Post", "deck_dark", (3.5, 7.5, -3.5), (1.6, 7.5, 1.6),
-                                                  "Wall", CYL, "Cylinder")]},
-        ]}
-    w.write("templates/hostages/hostage.json", {"template": on_character_layer(hostage)})
+    write_hostages(w)
 
+
+
+# ----------------------------------------------------------------------------------------
+# Hostages: a chained one (the section lists it) and a held one (its holder spawns it)
+
+T_HOSTAGE = "templates/hostages/hostage.json"
+T_HOSTAGE_HELD = "templates/hostages/hostage_held.json"
+HOSTAGE_LOOKS = ("skin_light", "top_white", "bottom_denim")
+# Where a holder keeps its hostage: in front of it, toward the hero (a world offset).
+HELD_HOSTAGE_OFFSET = [0, 0, -6.5]
+# The chain runs from a post at the hostage's side (its local -x, the hero's right once the
+# hostage faces him) to a shackle round its waist; the links hang on hinges from the post.
+CHAIN_POST_X = -7.0
+CHAIN_Y = 10.0
+CHAIN_LINKS = 4
+
+
+def help_sign():
+    """The sign over a waiting hostage, bobbing up and down."""
+    return {"name": "Help", "id": "help", "position": [0, 23, 0],
+            "components": [{"type": "MoveOnPath", "wayPoints": [[0, 24.5, 0], [0, 23, 0]], "duration": 0.9,
+                            "ease": "InOutSine", "loop": True}],
+            "children": [box_piece("Sign", "top_white", (0, 0, 0), (6, 6, 0.5)),
+                         box_piece("Mark", "top_red", (0, 0.8, -0.35), (1.1, 3.0, 0.3)),
+                         box_piece("Dot", "top_red", (0, -1.8, -0.35), (1.1, 1.0, 0.3))]}
+
+
+def tutorial_hand():
+    """The hand that points at the chain once no attacker is left; hidden until then."""
+    x = CHAIN_POST_X * 0.55
+    return {"name": "OnBoardingHand", "id": "hand", "active": False, "position": [x, CHAIN_Y + 6, -2.0],
+            "components": [{"type": "MoveOnPath", "wayPoints": [[x, CHAIN_Y + 4.5, -2.0], [x, CHAIN_Y + 6, -2.0]],
+                            "duration": 0.5, "ease": "InOutSine", "loop": True}],
+            "children": [box_piece("Palm", "skin_light", (0, 1.6, 0), (2.2, 2.4, 1.0)),
+                         box_piece("Finger", "skin_light", (0, -0.6, 0), (0.7, 2.4, 0.7)),
+                         box_piece("Cuff", "top_blue", (0, 3.3, 0), (2.4, 1.0, 1.2))]}
+
+
+def hostage_chain():
+    """The chain object: its trigger collider takes the arrow; the shackle and lock (hinged,
+    direct children) are what breaks; the strand of links hinged to the post and to each
+    other swings loose."""
+    inner = -1.9  # the shackle's side of the strand
+    step = (inner - CHAIN_POST_X) / CHAIN_LINKS
+    links = []
+    for i in range(CHAIN_LINKS):
+        x = CHAIN_POST_X + step * (i + 0.5)
+        # Each link hangs on its post-side end: the rotation below turns the link's local y
+        # toward the post.
+        hinge = {"type": "HingeJoint", "anchor": [0, 0.5, 0], "axis": [0, 0, 1]}
+        if i > 0:
+            hinge["connectedBody"] = "#chain_link%d" % (i - 1)
+        link = box_piece("Link%d" % i, "metal", (x, CHAIN_Y, 0), (1.0, 1.0, 1.0), shape="Cylinder",
+                         node_id="chain_link%d" % i)
+        link["rotation"] = [0, 0, 90]
+        link["scale"] = [0.7, round(abs(step) * 0.55, 3), 0.7]
+        link["components"] += [{"type": "SphereCollider", "radius": 0.5},
+                               {"type": "RigidBody", "mass": 4, "angularDrag": 0.4, "kinematic": True}, hinge]
+        links.append(link)
+    def shackle(name, material, pos, size):
+        piece = box_piece(name, material, pos, size)
+        piece["components"] += [{"type": "RigidBody", "mass": 2, "kinematic": True},
+                                {"type": "HingeJoint", "connectedBody": "#chain_link%d" % (CHAIN_LINKS - 1),
+                                 "anchor": [0, 0, 0], "axis": [0, 0, 1]}]
+        return piece
+    span = inner - CHAIN_POST_X
+    return {"name": "Chain", "tag": "HostageChain", "components": [
+        {"type": "HostageChain", "hostage": "#hostage"},
+        {"type": "BoxCollider", "trigger": True, "centre": [r3([CHAIN_POST_X + span / 2.0])[0], CHAIN_Y, 0],
+         "size": [round(span + 0.6, 3), 3.2, 3.0]}],
+        "children": [
+            {"name": "Strand", "children": links},
+            shackle("Shackle", "metal", (0, CHAIN_Y - 0.6, 0), (4.0, 1.1, 3.0)),
+            shackle("Lock", "top_yellow", (inner - 0.2, CHAIN_Y - 0.6, 0), (1.0, 1.4, 1.4)),
+            box_piece("Post", "deck_dark", (CHAIN_POST_X - 0.9, 6.5, 0), (1.8, 13, 1.8), "Wall", CYL, "Cylinder")]}
+
+
+def hostage_template(hostage_type):
+    chained = hostage_type == "TiedWithChain"
+    hostage = {"type": "Hostage", "animator": "#character_anim", "puppet": "#hostage_puppet",
+               "hostageType": hostage_type, "helpObject": "#help"}
+    if chained:
+        hostage["onBoardingHand"] = "#hand"
+    puppet = puppet_node(17, 0.95, "HostagePuppet", (0, 0, 0), 60)
+    puppet["id"] = "hostage_puppet"
+    children = [character_anim("anim/controllers/hostage.json", 17, 0.95, HOSTAGE_LOOKS), help_sign(), puppet]
+    if chained:
+        children += [tutorial_hand(), hostage_chain()]
+    # The volume a bot's body must enter to kill the hostage: its own figure, a little wider.
+    # It is for the bots' bodies only: on the Ignore Raycast layer, taps and arrows aim past
+    # it at the chain or the figure inside.
+    return {"name": "Hostage", "id": "hostage", "layer": 2, "components": [
+        hostage, {"type": "BoxCollider", "trigger": True, "centre": [0, 8.5, 0], "size": [5, 17, 4]}],
+        "children": children}
+
+
+def write_hostages(w):
+    w.write(T_HOSTAGE, {"template": on_character_layer(hostage_template("TiedWithChain"))})
+    w.write(T_HOSTAGE_HELD, {"template": on_character_layer(hostage_template("HeldByBot"))})
+
+
+def add_hostage_spawner(root):
+    root["components"].append({"type": "HostageSpawner", "hostageTemplate": T_HOSTAGE_HELD,
+                               "hostagePosition": HELD_HOSTAGE_OFFSET})
 
 # ----------------------------------------------------------------------------------------
 # Section shapes
@@ -1022,7 +1108,7 @@ LOADOUTS = {
     "ninja": dict(bots=[(0.45, 0, "Ninja", -40, 160), (0.85, 6, "Default", 0, 120)], minLevel=9, access=35),
     "biker": dict(bots=[(0.88, 0, "BotInBike", -140, 230)], minLevel=11, access=45),
     "held": dict(bots=[(0.35, 6, "Default", -20, 130), (0.78, 0, "HoldingHostage", 0, 120)],
-                 held=[(1, (0, 0, -7))], minLevel=4, access=55),
+                 minLevel=4, access=55),
     "chained": dict(bots=[(0.55, -12, "Default", -20, 140), (0.92, 12, "Default", -30, 150)],
                     hostages=[(0.74, 0, [0, 1])], minLevel=4, access=70),
     "mixed_hard": dict(bots=[(0.22, 0, "Default", -25, 140), (0.52, -6, "Ninja", -40, 170),
@@ -1032,7 +1118,7 @@ LOADOUTS = {
     "chained_giant": dict(bots=[(0.5, -14, "Giant", -25, 170), (0.9, 10, "Ninja", -35, 170)],
                           hostages=[(0.72, 2, [0, 1])], minLevel=18, access=115),
     "held_biker": dict(bots=[(0.45, 0, "HoldingHostage", 0, 120), (0.9, 0, "BotInBike", -150, 240)],
-                       held=[(0, (0, 0, -7))], minLevel=20, access=130),
+                       minLevel=20, access=130),
 }
 
 # Which loadouts each shape carries (its variants are named shape_loadout).
@@ -1224,10 +1310,8 @@ def make_variant(shape, loadout_name, rng, extra=None):
         bots.append({"position": r3(pos), "botType": bot_type, "moveToPoint": r3(move),
                      "minHeroDistanceForBotMove": wake})
     hostages = []
-    for (bot_index, rel) in lo.get("held", []):
-        b = bots[bot_index]["position"]
-        hostages.append({"position": r3([b[0] + rel[0], b[1] + rel[1], b[2] + rel[2]]),
-                         "startingRotation": [0, 180, 0], "attackingBotIndexes": [bot_index]})
+    # A holding bot brings its own hostage (its HostageSpawner): the section lists only the
+    # chained ones, so no hostage stands twice.
     for (f, lateral, attackers) in lo.get("hostages", []):
         p, d, width = shape.at(f)
         nx, nz = d[1], -d[0]
@@ -1265,7 +1349,7 @@ class VariantInfo:
         self.bot_types = [b[2] for b in lo["bots"]]
         self.difficulty = sum(1 if t == "Default" else 2 for t in self.bot_types)
         self.chained = bool(lo.get("hostages"))
-        self.hostage = bool(lo.get("hostages") or lo.get("held"))
+        self.hostage = bool(lo.get("hostages")) or any(b[2] == "HoldingHostage" for b in lo["bots"])
         self.min_level = lo["minLevel"]
         self.rise = shape.last()[1] - shape.first()[1]
         self.dip = shape.lowest() - shape.first()[1]

@@ -10,6 +10,7 @@
 #include "engine/render/segmented_renderer.h"
 #include "game/enemies/bot_bike.h"
 #include "game/enemies/hostage.h"
+#include "game/enemies/hostage_spawner.h"
 #include "game/enemies/i_bot_state.h"
 #include "game/flow/water.h"
 #include "game/runtime/events.h"
@@ -105,7 +106,12 @@ void Bot::Start() {
     if (!p->Parts().empty()) ragdollRoot = p->Parts().front().object;
   }
   hipBody = hip ? hip->Get<RigidBody>() : nullptr;
-  // A bot that holds a hostage spawns it here (HostageSpawner) once hostages are built.
+  if (botType == BotType::HoldingHostage) {
+    if (HostageSpawner* spawner = Get<HostageSpawner>()) {
+      hostage = spawner->SpawnAndGetHostage();
+      if (Hostage* held = hostage.Get()) held->SetHolder(this);
+    }
+  }
   if (botType == BotType::BotInBike) botBike = Get<BotBike>();
   player = world.FindWithTag("Player");
   if (characterAnim) animator = characterAnim->Object().Get<AnimationStateMachine>();

@@ -15,6 +15,11 @@
 #include "game/enemies/states/bot_kill.h"
 #include "game/enemies/states/bot_rebalance.h"
 #include "game/enemies/states/bot_walk.h"
+#include "game/enemies/states/holding_hostage_dead.h"
+#include "game/enemies/states/holding_hostage_hit.h"
+#include "game/enemies/states/holding_hostage_idle.h"
+#include "game/enemies/states/holding_hostage_kill.h"
+#include "game/enemies/states/holding_hostage_walk.h"
 #include "game/enemies/states/hulk_bot_walk.h"
 
 namespace ql {
@@ -63,8 +68,11 @@ void Bot::RegisterStates() {
       // here.
       break;
     case BotType::HoldingHostage:
-      // The hostage holder's Idle, Walking, Hit, KillWithFinalShot and Dead objects
-      // register here.
+      own(BotState::Idle, std::make_unique<HoldingHostageIdle>(*this));
+      own(BotState::Walking, std::make_unique<HoldingHostageWalk>(*this));
+      own(BotState::Hit, std::make_unique<HoldingHostageHit>(*this));
+      own(BotState::KillWithFinalShot, std::make_unique<HoldingHostageKill>(*this));
+      own(BotState::Dead, std::make_unique<HoldingHostageDead>(*this));
       break;
     case BotType::BotInBike:
       own(BotState::Walking, std::make_unique<BotInBikeWalk>(*this));

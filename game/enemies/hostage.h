@@ -1,39 +1,81 @@
-// Hostage: a captive on the path, held by a bot or tied with chains. This holds what the game
-// controller and the hero read of a hostage as a target; its behaviour builds on it.
+// Hostage: a captive on the path, held by a bot or tied with a chain. It is released when its
+// holder dies or its chain is shot, and freed completely once every bot registered as its
+// attacker is dead too. A living bot that touches it, or any arrow that hits it, kills it and
+// loses the level. To the game controller and the hero it is a target.
+//
+// Costs: nothing per frame; one callback per attacker state change and one per contact with
+// its trigger volume.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/rigid_body.h"
 #include "game/enemies/bot.h"
 #include "game/flow/i_target.h"
 #include "game/hero/arrow.h"
-#include "game/runtime/event_manager.h"
-#include "game/runtime/events.h"
 
 namespace ql {
+
+class AnimationStateMachine;
+class Puppet;
 
 class Hostage : public Component, public ITarget {
  public:
   enum class Type : std::int32_t { HeldByBot = 0, TiedWithChain = 1 };
+  enum class State : std::int32_t {
+    Tied = 0,
+    Held = 1,
+    FreedWithAttackingBots = 2,
+    FreedCompletely = 3,
+    Killed = 4,
+  };
+  // Seconds between the release and OnHostageFreed, and between a deadly touch and the
+  // collapse.
+  static constexpr float kFreedEventDelay = 1.5f;
+  static constexpr float kMarkDeadDelay = 0.25f;
+  static constexpr float kClearTargetableDelay = 2.0f;
 
-  bool isTargetable = true;
+  // ---- authored ----
+  Ref<AnimationStateMachine> animator;
+  Ref<Puppet> puppet;
+  Type hostageType = Type::TiedWithChain;
+  // The help sign shown while the hostage waits (may bob along a MoveOnPath).
+  Ref<SceneObject> helpObject;
+  // Chained hostages: the tutorial hand pointing at the chain, shown once no attacker lives.
+  Ref<SceneObject> onBoardingHand;
+
+  // ---- run time ----
   std::vector<Ref<Bot>> attackingBots;
+  State state = State::Tied;
+  std::string lastAimationTrigger;
+  int numAttackingBotsKilled = 0;
+  bool isTargetable = true;
+  bool hasHandledOnTarget = false;
+  bool IsHostageDead = false;
 
-  void RegisterAttackingBot(Bot* bot) { attackingBots.emplace_back(bot); }
-
-  bool IsFreed() const { return isFreed; }
-  // Released by its chain or by its holder's death.
-  void HostageFreed() { isFreed = true; }
+  // Level assembly: the bot holds or attacks this hostage; its death counts toward freeing.
+  void RegisterAttackingBot(Bot* bot);
+  // Released (chain shot, holder dead or broken).
+  void HostageFreed();
   // An arrow entered one of its "HostagePuppet" colliders: it takes the arrow and the level
-  // is lost.
-  void HostageHitWithArrow(Arrow& arrow, Collider& hitPart) {
-    if (RigidBody* body = arrow.Body()) body->SetKinematic(true);
-    arrow.GetTransform().SetParent(&hitPart.GetTransform());
-    EventManager::TriggerEvent(Events::OnHostageKilled);
-    EventManager::TriggerEvent(Events::OnGameOver, false);
+  // is lost, whatever its state.
+  void HostageHitWithArrow(Arrow& arrow, Collider& hitPart);
+  void UpdateAnimationTrigger(const std::string& trigger);
+  void ChangeState(State targetState);
+  State GetState() const { return state; }
+  Type GetHostageType() const { return hostageType; }
+  // The bot that spawned and holds this hostage (HostageSpawner); its grip never kills.
+  void SetHolder(Bot* bot);
+  Bot* Holder() const { return holder.Get(); }
+  // Released by its chain or holder, whether or not attackers still live.
+  bool IsFreed() const {
+    return state == State::FreedWithAttackingBots || state == State::FreedCompletely;
   }
 
+  // ---- ITarget ----
   bool IsTargetable() const override { return isTargetable; }
   Vec3 Position() const override { return Object().GetTransform().Position(); }
   bool IsVisibilityCheckRequired() const override { return true; }
@@ -41,17 +83,42 @@ class Hostage : public Component, public ITarget {
   float MinDistanceFromTarget() const override { return 85; }
   float StoppingDistanceFromTarget() const override { return 130; }
   bool IsStatic() const override { return false; }
-  void OnTargeted() override {
-    if (targetedOnce_) return;
-    targetedOnce_ = true;
-    CallAfter(2.0f, [this] { ClearIsTargetable(); });
-  }
+  void OnTargeted() override;
   void WhileMinDistanceReached() override {}
   void ClearIsTargetable() { isTargetable = false; }
 
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  static void DeclareFields(FieldList<Hostage>& f);
+
  private:
-  bool targetedOnce_ = false;
-  bool isFreed = false;
+  void OnBotStateChange(BotState from, BotState to);
+  void SendHostageFreedEvent();
+  void MarkHostageDead();
+  // Ragdoll active and dead: the hostage collapses.
+  void Collapse();
+  void RaiseKilled();
+
+  Ref<Bot> holder;
+};
+
+template <>
+struct EnumNames<Hostage::Type> {
+  static constexpr std::pair<Hostage::Type, const char*> kEntries[] = {
+      {Hostage::Type::HeldByBot, "HeldByBot"}, {Hostage::Type::TiedWithChain, "TiedWithChain"}};
+};
+
+template <>
+struct EnumNames<Hostage::State> {
+  static constexpr std::pair<Hostage::State, const char*> kEntries[] = {
+      {Hostage::State::Tied, "Tied"},
+      {Hostage::State::Held, "Held"},
+      {Hostage::State::FreedWithAttackingBots, "FreedWithAttackingBots"},
+      {Hostage::State::FreedCompletely, "FreedCompletely"},
+      {Hostage::State::Killed, "Killed"}};
 };
 
 }  // namespace ql

@@ -1,11 +1,10 @@
-// HostageChain: a chain that ties a hostage. An arrow that passes it breaks it, frees the
-// hostage and flies on.
+// HostageChain: the chain that ties a hostage. An arrow passing its collider breaks it: the
+// hostage is released, the shackles (the chain's children that carry hinge joints) go, and
+// every link left under the chain is set loose with a kick away from the hostage; links
+// hinged to each other and to their post swing there.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/world.h"
-#include "engine/physics/hinge_joint.h"
 #include "game/enemies/hostage.h"
 
 namespace ql {
@@ -14,23 +13,19 @@ class Arrow;
 
 class HostageChain : public Component {
  public:
+  // Force on every loose link: 10000 times (-1 or 0, 0, U(0.5, 1.5)).
+  static constexpr float kLinkKick = 10000;
+
   // Authored: the hostage this chain ties.
   Ref<Hostage> hostage;
 
   bool IsChainDestroyed() const { return isChainDestroyed; }
 
-  // Called by an arrow entering a collider tagged "HostageChain"; later calls do nothing.
-  void DestroyChain(Arrow& /*arrow*/) {
-    if (isChainDestroyed) return;
-    isChainDestroyed = true;
-    if (Hostage* tied = hostage.Get()) tied->HostageFreed();
-    for (HingeJoint* link : Object().GetAllInChildren<HingeJoint>())
-      if (&link->Object() != &Object()) GetWorld().Destroy(link->Object());
-  }
+  // Called by an arrow passing a collider tagged "HostageChain"; the arrow flies on. A chain
+  // breaks once: later arrows pass through what is left of it.
+  void DestroyChain(Arrow& arrow);
 
-  static void DeclareFields(FieldList<HostageChain>& f) {
-    f.Add("hostage", &HostageChain::hostage);
-  }
+  static void DeclareFields(FieldList<HostageChain>& f);
 
  private:
   bool isChainDestroyed = false;

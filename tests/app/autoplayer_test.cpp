@@ -104,6 +104,20 @@ TEST_F(AutoPlayerWorld, ShootsTheChainOfATiedHostage) {
   }
 }
 
+TEST_F(AutoPlayerWorld, ReportsALevelOnceWhicheverWayItEnds) {
+  std::vector<AutoPlayLevelReport> reports;
+  player->onLevelEnded = [&](const AutoPlayLevelReport& r) { reports.push_back(r); };
+  Seconds(1.5f);
+  // A hostage's death ends the level on the bus alone; the controller may hear of it later.
+  EventManager::TriggerEvent(Events::OnGameOver, false);
+  GameController::Instance()->GameComplete(false);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].won);
+  EXPECT_EQ(reports[0].level, 1);
+  EXPECT_NEAR(reports[0].gameTime, 1.5, 0.05);
+  EXPECT_EQ(player->LevelsEnded(), 1);
+}
+
 struct AutoPlayRun : ::testing::Test {
   fs::path dir;
   void SetUp() override {
@@ -161,7 +175,7 @@ TEST_F(AutoPlayRun, OneSeedGivesTheSameShotsAndAnotherSeedOthers) {
 }
 
 TEST(AutoPlayOptions, SkillOutsideZeroToOneIsRefused) {
-  for (const char* bad : {"1.5", "-0.1", "x"}) {
+  for (const char* bad : {"1.5", "-0.1", "x", "nan", "inf"}) {
     ProgramOptions options;
     const char* argv[] = {"quiverline", "--autoplay", "--autoplay-skill", bad};
     testing::internal::CaptureStderr();
