@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "templates/bots/bot_default_c.json", "templates/bots/bot_giant.json",
                     "templates/bots/bot_hulk_gun.json", "templates/bots/bot_ninja.json",
                     "templates/bots/bot_holding_hostage.json", "templates/bots/bot_in_bike.json",
-                    "templates/hostages/hostage.json"),
+                    "templates/hostages/hostage.json", "templates/hostages/hostage_held.json"),
     [](const testing::TestParamInfo<const char*>& info) {
       std::string name = fs::path(info.param).stem().string();
       for (char& c : name)
