@@ -92,21 +92,23 @@ constexpr float kSpeed = 500;
 constexpr int kWarmFrames = 240;
 
 // What the arrows' own work cost, summed over the run.
+enum Hook { kFire, kEnter, kStay, kPerFrame, kPerStep, kHooks };
+constexpr const char* kHookNames[kHooks] = {"fire", "enter", "stay", "frame", "step"};
 struct Tally {
   Clock::duration time{};
-  std::size_t allocations = 0;
+  std::size_t allocations[kHooks] = {};
   bool counting = false;
 };
 Tally g_tally;
 
 template <class Fn>
-void Timed(Fn&& fn) {
+void Timed(Hook hook, Fn&& fn) {
   const std::size_t before = g_allocations.load(std::memory_order_relaxed);
   const auto t0 = Clock::now();
   fn();
   g_tally.time += Clock::now() - t0;
   if (g_tally.counting)
-    g_tally.allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    g_tally.allocations[hook] += g_allocations.load(std::memory_order_relaxed) - before;
 }
 
 // Stands in for the arrow's own hooks (the arrow itself is switched off), so that each of
@@ -115,16 +117,16 @@ class TimedArrow : public Component {
  public:
   Arrow* arrow = nullptr;
   void FixedUpdate() override {
-    Timed([&] { arrow->FixedUpdate(); });
+    Timed(kPerStep, [&] { arrow->FixedUpdate(); });
   }
   void Update() override {
-    Timed([&] { arrow->Update(); });
+    Timed(kPerFrame, [&] { arrow->Update(); });
   }
   void OnTriggerEnter(Collider& other) override {
-    Timed([&] { arrow->OnTriggerEnter(other); });
+    Timed(kEnter, [&] { arrow->OnTriggerEnter(other); });
   }
   void OnTriggerStay(Collider& other) override {
-    Timed([&] { arrow->OnTriggerStay(other); });
+    Timed(kStay, [&] { arrow->OnTriggerStay(other); });
   }
 };
 
@@ -213,7 +215,7 @@ void ArrowsInFlight(benchmark::State& state) {
         return a->IsArrowHooked || !a->Object().ActiveSelf() ||
                glm::distance(a->GetTransform().Position(), at) > 400;
       });
-      Timed([&] {
+      Timed(kFire, [&] {
         while (static_cast<int>(flying.size()) < kInFlight) fire();
       });
       world.Step(kFrame);
@@ -239,8 +241,14 @@ void ArrowsInFlight(benchmark::State& state) {
         seconds / static_cast<double>(std::max<std::uint64_t>(steps, 1)) * 1e6;
     state.counters["frame_us"] = frameSeconds / static_cast<double>(state.iterations()) * 1e6;
     state.counters["shots"] = fired;
-    state.counters["allocs_per_shot"] =
-        fired > 0 ? static_cast<double>(g_tally.allocations) / fired : 0;
+    std::size_t allocations = 0;
+    for (int h = 0; h < kHooks; ++h) {
+      allocations += g_tally.allocations[h];
+      if (g_tally.allocations[h] != 0 && fired > 0)
+        state.counters[std::string("allocs_per_shot_in_") + kHookNames[h]] =
+            static_cast<double>(g_tally.allocations[h]) / fired;
+    }
+    state.counters["allocs_per_shot"] = fired > 0 ? static_cast<double>(allocations) / fired : 0;
     state.counters["in_flight"] = static_cast<double>(flying.size());
     g_tally.counting = false;
   }

@@ -1,10 +1,10 @@
 #include "engine/physics/physics_world.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <LinearMath/btTransformUtil.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -36,7 +36,9 @@ bool GoneObject(const SceneObject& object) {
 }
 
 // Live, and neither it nor an ancestor is being destroyed.
-bool Alive(const Collider& c) { return c.IsLive() && !c.IsDestroyed() && !GoneObject(c.Object()); }
+bool Alive(const Collider& c) {
+  return c.IsLive() && !c.IsDestroyed() && !GoneObject(c.Object());
+}
 
 int Depth(const Transform& t) {
   int depth = 0;
@@ -44,7 +46,9 @@ int Depth(const Transform& t) {
   return depth;
 }
 
-btTransform ObjectPose(const Transform& t) { return Pose(t.Position(), t.Rotation()); }
+btTransform ObjectPose(const Transform& t) {
+  return Pose(t.Position(), t.Rotation());
+}
 
 bool SameVec(const Vec3& a, const Vec3& b, float tolerance) {
   return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(tolerance)));
@@ -114,7 +118,6 @@ struct PhysicsWorld::SweepHit {
   Vec3 normal;  // out of the hit surface
 };
 
-
 // ---------------------------------------------------------------- service
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
@@ -132,7 +135,8 @@ PhysicsWorld::~PhysicsWorld() {
   // Components normally leave before the service goes; whatever is left is detached here so
   // Bullet never sees freed memory.
   auto& world = impl_->world;
-  for (int i = world.getNumConstraints() - 1; i >= 0; --i) world.removeConstraint(world.getConstraint(i));
+  for (int i = world.getNumConstraints() - 1; i >= 0; --i)
+    world.removeConstraint(world.getConstraint(i));
   for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
     world.removeCollisionObject(world.getCollisionObjectArray()[i]);
   }
@@ -143,9 +147,13 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
   return world.AddService(std::make_unique<PhysicsWorld>());
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::Bullet() { return impl_->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::Bullet() {
+  return impl_->world;
+}
 
-std::size_t PhysicsWorld::ContactCount() const { return contacts_.size(); }
+std::size_t PhysicsWorld::ContactCount() const {
+  return contacts_.size();
+}
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
   gravity_ = gravity;
@@ -185,8 +193,8 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
 
 void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
   if (settings.layers.size() > static_cast<std::size_t>(kLayerCount)) {
-    Log::Error("PhysicsSettings: {} layers named, at most {} exist; the rest are ignored", settings.layers.size(),
-               kLayerCount);
+    Log::Error("PhysicsSettings: {} layers named, at most {} exist; the rest are ignored",
+               settings.layers.size(), kLayerCount);
   }
   std::array<std::string, kLayerCount> names{};
   for (std::size_t i = 0; i < settings.layers.size() && i < names.size(); ++i) {
@@ -194,8 +202,9 @@ void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
     if (name.empty()) continue;
     const auto clash = std::find(names.begin(), names.end(), name);
     if (clash != names.end()) {
-      Log::Error("PhysicsSettings: layers[{}] repeats the name \"{}\" of layer {}; it stays unnamed", i, name,
-                 clash - names.begin());
+      Log::Error(
+          "PhysicsSettings: layers[{}] repeats the name \"{}\" of layer {}; it stays unnamed", i,
+          name, clash - names.begin());
       continue;
     }
     names[i] = name;
@@ -209,7 +218,8 @@ void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
     const int a = LayerIndex(pair.first);
     const int b = LayerIndex(pair.second);
     if (a < 0 || b < 0) {
-      Log::Error("PhysicsSettings: ignoredPairs[{}] names an unknown layer \"{}\"", i, a < 0 ? pair.first : pair.second);
+      Log::Error("PhysicsSettings: ignoredPairs[{}] names an unknown layer \"{}\"", i,
+                 a < 0 ? pair.first : pair.second);
       continue;
     }
     SetLayersCollide(a, b, false);
@@ -276,14 +286,15 @@ bool PhysicsWorld::ShouldPair(const btCollisionObject& a, const btCollisionObjec
         i.trigger = !o.hasContactResponse();
         break;
       }
-      default: i.collides = false;
+      default:
+        i.collides = false;
     }
     return i;
   };
   const ObjectInfo ia = info(a);
   const ObjectInfo ib = info(b);
   if (!ia.collides || !ib.collides) return false;
-  if (!ia.owner && !ib.owner) return false;         // scenery never meets scenery
+  if (!ia.owner && !ib.owner) return false;            // scenery never meets scenery
   if (ia.owner && ia.owner == ib.owner) return false;  // nor a body itself
   if (!LayersCollide(ia.layer, ib.layer)) return false;
   if (ia.trigger || ib.trigger) return true;
@@ -299,7 +310,8 @@ Collider* PhysicsWorld::ColliderAt(const btCollisionObject& object, int childInd
     }
     return nullptr;
   }
-  if (object.getUserIndex() == bullet::kTriggerObject || object.getUserIndex() == bullet::kStaticObject) {
+  if (object.getUserIndex() == bullet::kTriggerObject ||
+      object.getUserIndex() == bullet::kStaticObject) {
     return static_cast<Collider*>(object.getUserPointer());
   }
   return nullptr;
@@ -323,13 +335,23 @@ void PhysicsWorld::AddBody(RigidBody& body) {
   bodies_.push_back(&body);
   bodiesUnsorted_ = true;
   MarkBodyDirty(body);
-  // Colliders below may belong to this body from now on.
-  for (Collider* c : body.Object().GetAllInChildren<Collider>()) {
-    if (c->physics_ == this && c->IsLive()) MarkPending(*c);
+  // Colliders below may belong to this body from now on. Walked in place: pooled bodies
+  // (arrows) are enabled on every shot, and a list per enable would cost an allocation.
+  MarkCollidersPending(body.Object());
+  for (const auto& component : body.Object().Components()) {
+    auto* joint = dynamic_cast<HingeJoint*>(component.get());
+    if (joint && joint->physics_ == this && joint->IsLive() && !joint->constraint_)
+      MarkJointPending(*joint);
   }
-  for (HingeJoint* joint : body.Object().GetAll<HingeJoint>()) {
-    if (joint->physics_ == this && joint->IsLive() && !joint->constraint_) MarkJointPending(*joint);
+}
+
+void PhysicsWorld::MarkCollidersPending(SceneObject& object) {
+  if (!object.ActiveInHierarchy()) return;
+  for (const auto& component : object.Components()) {
+    auto* c = dynamic_cast<Collider*>(component.get());
+    if (c && c->physics_ == this && c->IsLive()) MarkPending(*c);
   }
+  for (Transform* child : object.GetTransform().Children()) MarkCollidersPending(child->Object());
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
@@ -345,11 +367,17 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
     impl_->world.removeRigidBody(body.rb_.get());
     body.inWorld_ = false;
   }
-  const std::vector<Collider*> colliders = body.colliders_;
+  // Taken out of the body while the loop runs (Unplace edits colliders_), then handed back
+  // empty with its buffer: a pooled arrow leaves the world on every reuse, and a copy would
+  // cost an allocation each time.
+  std::vector<Collider*> colliders = std::move(body.colliders_);
+  body.colliders_.clear();
   for (Collider* c : colliders) {
     Unplace(*c, false);
     if (c->IsLive()) MarkPending(*c);  // to an outer body, or static
   }
+  colliders.clear();
+  if (body.colliders_.empty()) body.colliders_ = std::move(colliders);
   body.colliders_.clear();
   body.children_.clear();
   body.rb_->setCollisionShape(&impl_->emptyShape);
@@ -429,7 +457,8 @@ RigidBody* PhysicsWorld::OwnerFor(const Collider& collider) const {
   for (const Transform* t = &collider.Object().GetTransform(); t; t = t->Parent()) {
     for (const auto& component : t->Object().Components()) {
       auto* body = dynamic_cast<RigidBody*>(component.get());
-      if (body && body->physics_ == this && body->listIndex_ >= 0 && !body->IsDestroyed()) return body;
+      if (body && body->physics_ == this && body->listIndex_ >= 0 && !body->IsDestroyed())
+        return body;
     }
   }
   return nullptr;
@@ -489,7 +518,8 @@ void PhysicsWorld::Place(Collider& c) {
       c.placement_ = Collider::Placement::Trigger;
       c.object_ = std::make_unique<btCollisionObject>();
       c.object_->setCollisionShape(c.shape_.get());
-      c.object_->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      c.object_->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
       c.object_->setUserPointer(&c);
       c.object_->setUserIndex(bullet::kTriggerObject);
       c.listIndex_ = static_cast<int>(followers_.size());
@@ -502,7 +532,8 @@ void PhysicsWorld::Place(Collider& c) {
     return;
   }
   c.placement_ = Collider::Placement::Static;
-  const btTransform pose = ObjectPose(t) * btTransform(btQuaternion::getIdentity(), ToBt(c.centre_ * scale));
+  const btTransform pose =
+      ObjectPose(t) * btTransform(btQuaternion::getIdentity(), ToBt(c.centre_ * scale));
   c.localPosition_ = FromBt(pose.getOrigin());
   c.localRotation_ = FromBt(pose.getRotation());
   c.object_ = std::make_unique<btCollisionObject>();
@@ -529,7 +560,8 @@ void PhysicsWorld::Unplace(Collider& c, bool rebuildOwner) {
   }
   RigidBody* owner = c.owner_;
   switch (c.placement_) {
-    case P::None: break;
+    case P::None:
+      break;
     case P::Child: {
       EraseValue(owner->children_, &c);
       EraseValue(owner->colliders_, &c);
@@ -554,7 +586,8 @@ void PhysicsWorld::Unplace(Collider& c, bool rebuildOwner) {
       list.pop_back();
       c.listIndex_ = -1;
       c.object_.reset();
-      if (c.placement_ == P::Trigger && owner->listIndex_ >= 0) MarkBodyDirty(*owner);  // mass may move
+      if (c.placement_ == P::Trigger && owner->listIndex_ >= 0)
+        MarkBodyDirty(*owner);  // mass may move
       break;
     }
   }
@@ -578,12 +611,15 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   // Each shape's pose in the object's (unscaled) frame.
   auto poseInObject = [&](const Collider& c) {
     const Transform& ct = c.GetTransform();
-    const btTransform world = ObjectPose(ct) * btTransform(btQuaternion::getIdentity(), ToBt(c.centre_ * c.shapeScale_));
+    const btTransform world =
+        ObjectPose(ct) * btTransform(btQuaternion::getIdentity(), ToBt(c.centre_ * c.shapeScale_));
     return objectInverse * world;
   };
 
   // Mass goes with the solid colliders, or with the triggers when there is nothing solid.
-  std::vector<Collider*> massColliders;
+  // A member list reused between rebuilds: an arrow rebuilds on every hit.
+  std::vector<Collider*>& massColliders = scratchColliders_;
+  massColliders.clear();
   for (Collider* c : body.colliders_) {
     if (c->placement_ == Collider::Placement::Child) massColliders.push_back(c);
   }
@@ -623,7 +659,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     rb.setCollisionShape(body.children_[0]->shape_.get());
     body.children_[0]->childIndex_ = 0;
   } else if (body.children_.size() > 1) {
-    body.compound_ = std::make_unique<btCompoundShape>(false, static_cast<int>(body.children_.size()));
+    body.compound_ =
+        std::make_unique<btCompoundShape>(false, static_cast<int>(body.children_.size()));
     for (std::size_t i = 0; i < body.children_.size(); ++i) {
       Collider* c = body.children_[i];
       body.compound_->addChildShape(Pose(c->localPosition_, c->localRotation_), c->shape_.get());
@@ -649,7 +686,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
   for (Collider* c : body.colliders_) {
     if (c->placement_ != Collider::Placement::Trigger) continue;
     c->object_->setWorldTransform(bodyWorld * Pose(c->localPosition_, c->localRotation_));
-    if (!c->object_->getBroadphaseHandle()) impl_->world.addCollisionObject(c->object_.get(), 1, -1);
+    if (!c->object_->getBroadphaseHandle())
+      impl_->world.addCollisionObject(c->object_.get(), 1, -1);
     impl_->world.updateSingleAabb(c->object_.get());
   }
   body.shapeDirty_ = false;
@@ -668,7 +706,8 @@ void PhysicsWorld::RefreshBodyFilters(RigidBody& body) {
 
 void PhysicsWorld::Teleport(RigidBody& body) {
   Transform& t = body.GetTransform();
-  const btTransform target = ObjectPose(t) * Pose(body.massOffsetPosition_, body.massOffsetRotation_);
+  const btTransform target =
+      ObjectPose(t) * Pose(body.massOffsetPosition_, body.massOffsetRotation_);
   body.rb_->setWorldTransform(target);
   body.rb_->setInterpolationWorldTransform(target);
   body.rb_->activate(true);
@@ -677,7 +716,8 @@ void PhysicsWorld::Teleport(RigidBody& body) {
 }
 
 void PhysicsWorld::SortBodies() {
-  std::stable_sort(bodies_.begin(), bodies_.end(), [](const RigidBody* a, const RigidBody* b) { return a->depth_ < b->depth_; });
+  std::stable_sort(bodies_.begin(), bodies_.end(),
+                   [](const RigidBody* a, const RigidBody* b) { return a->depth_ < b->depth_; });
   for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->listIndex_ = static_cast<int>(i);
   bodiesUnsorted_ = false;
 }
@@ -688,11 +728,14 @@ void PhysicsWorld::BuildJoint(HingeJoint& joint) {
   if (joint.constraint_) return;
   RigidBody* a = joint.Object().Get<RigidBody>();
   if (!a || !a->inWorld_) {
-    if (!a) Log::Error("HingeJoint on \"{}\" needs a RigidBody on the same object", joint.Object().Name());
+    if (!a)
+      Log::Error("HingeJoint on \"{}\" needs a RigidBody on the same object",
+                 joint.Object().Name());
     return;
   }
   RigidBody* b = joint.connectedBody_.Get();
-  if (joint.wantsConnectedBody_ && (!b || !b->inWorld_)) return;  // the other side is gone: stay free
+  if (joint.wantsConnectedBody_ && (!b || !b->inWorld_))
+    return;  // the other side is gone: stay free
   if (b == a) {
     Log::Error("HingeJoint on \"{}\" is connected to its own body", joint.Object().Name());
     return;
@@ -710,8 +753,9 @@ void PhysicsWorld::BuildJoint(HingeJoint& joint) {
   const btVector3 axisInA = wa.getBasis().transpose() * axis;
   if (b) {
     const btTransform& wb = b->rb_->getWorldTransform();
-    joint.constraint_ = std::make_unique<btHingeConstraint>(*a->rb_, *b->rb_, pivotInA, wb.inverse() * pivot, axisInA,
-                                                            wb.getBasis().transpose() * axis);
+    joint.constraint_ =
+        std::make_unique<btHingeConstraint>(*a->rb_, *b->rb_, pivotInA, wb.inverse() * pivot,
+                                            axisInA, wb.getBasis().transpose() * axis);
   } else {
     joint.constraint_ = std::make_unique<btHingeConstraint>(*a->rb_, pivotInA, axisInA);
   }
@@ -751,7 +795,8 @@ void PhysicsWorld::WakeTouching(btCollisionObject& object) {
     const btCollisionObject* other = nullptr;
     if (m->getBody0() == &object) other = m->getBody1();
     if (m->getBody1() == &object) other = m->getBody0();
-    if (other && other->getUserIndex() == bullet::kBodyObject) const_cast<btCollisionObject*>(other)->activate();
+    if (other && other->getUserIndex() == bullet::kBodyObject)
+      const_cast<btCollisionObject*>(other)->activate();
   }
 }
 
@@ -759,7 +804,8 @@ void PhysicsWorld::WakeAround(btCollisionObject& object) {
   struct Waker : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
       auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      if (o && o->getUserIndex() == bullet::kBodyObject && !o->isStaticOrKinematicObject()) o->activate();
+      if (o && o->getUserIndex() == bullet::kBodyObject && !o->isStaticOrKinematicObject())
+        o->activate();
       return true;
     }
   } waker;
@@ -770,7 +816,9 @@ void PhysicsWorld::WakeAround(btCollisionObject& object) {
 
 // ---------------------------------------------------------------- stepping
 
-void PhysicsWorld::SyncTransforms() { SyncAll(); }
+void PhysicsWorld::SyncTransforms() {
+  SyncAll();
+}
 
 void PhysicsWorld::SyncAll() {
   Flush();
@@ -794,7 +842,8 @@ void PhysicsWorld::SyncAll() {
       if (!SameVec(t.LossyScale(), body->syncedScale_, 1e-4f)) {
         for (Collider* c : body->colliders_) MarkPending(*c);
       }
-      const btTransform target = ObjectPose(t) * Pose(body->massOffsetPosition_, body->massOffsetRotation_);
+      const btTransform target =
+          ObjectPose(t) * Pose(body->massOffsetPosition_, body->massOffsetRotation_);
       rb.setWorldTransform(target);
       if (!body->kinematic_) {
         // Kinematic bodies keep the old pose as the interpolation pose: Bullet derives the
@@ -814,12 +863,14 @@ void PhysicsWorld::SyncAll() {
     }
     if (version == c->syncedVersion_) continue;
     c->syncedVersion_ = version;
-    if (t.Parent() != c->syncedParent_ || OwnerFor(*c) || !SameVec(t.LossyScale(), c->shapeScale_, 1e-4f)) {
+    if (t.Parent() != c->syncedParent_ || OwnerFor(*c) ||
+        !SameVec(t.LossyScale(), c->shapeScale_, 1e-4f)) {
       c->syncedParent_ = t.Parent();
       MarkPending(*c);  // joined a body, or needs a new shape
       continue;
     }
-    const btTransform pose = ObjectPose(t) * btTransform(btQuaternion::getIdentity(), ToBt(c->centre_ * c->shapeScale_));
+    const btTransform pose =
+        ObjectPose(t) * btTransform(btQuaternion::getIdentity(), ToBt(c->centre_ * c->shapeScale_));
     WakeAround(*c->object_);
     c->object_->setWorldTransform(pose);
     impl_->world.updateSingleAabb(c->object_.get());
@@ -839,9 +890,10 @@ void PhysicsWorld::SyncAll() {
     // changes the body's shape.
     RigidBody& owner = *c->owner_;
     const btTransform objectWorld = ObjectPose(owner.GetTransform());
-    const btTransform world = ObjectPose(t) * btTransform(btQuaternion::getIdentity(), ToBt(c->centre_ * c->shapeScale_));
-    const btTransform local =
-        Pose(owner.massOffsetPosition_, owner.massOffsetRotation_).inverse() * objectWorld.inverse() * world;
+    const btTransform world =
+        ObjectPose(t) * btTransform(btQuaternion::getIdentity(), ToBt(c->centre_ * c->shapeScale_));
+    const btTransform local = Pose(owner.massOffsetPosition_, owner.massOffsetRotation_).inverse() *
+                              objectWorld.inverse() * world;
     if (!SameVec(FromBt(local.getOrigin()), c->localPosition_, 1e-4f) ||
         std::abs(std::abs(glm::dot(FromBt(local.getRotation()), c->localRotation_)) - 1) > 1e-6f) {
       MarkBodyDirty(owner);
@@ -870,11 +922,14 @@ void PhysicsWorld::UpdateFollowers() {
       impl_->world.refreshBroadphaseProxy(c->object_.get());
     }
     if (!body->rb_->isActive()) {
-      if (c->object_->getActivationState() != ISLAND_SLEEPING) c->object_->forceActivationState(ISLAND_SLEEPING);
+      if (c->object_->getActivationState() != ISLAND_SLEEPING)
+        c->object_->forceActivationState(ISLAND_SLEEPING);
       continue;
     }
-    if (c->object_->getActivationState() != ACTIVE_TAG) c->object_->forceActivationState(ACTIVE_TAG);
-    c->object_->setWorldTransform(body->rb_->getWorldTransform() * Pose(c->localPosition_, c->localRotation_));
+    if (c->object_->getActivationState() != ACTIVE_TAG)
+      c->object_->forceActivationState(ACTIVE_TAG);
+    c->object_->setWorldTransform(body->rb_->getWorldTransform() *
+                                  Pose(c->localPosition_, c->localRotation_));
     impl_->world.updateSingleAabb(c->object_.get());
   }
 }
@@ -901,8 +956,10 @@ struct PhysicsWorld::SweepCallback : btCollisionWorld::ConvexResultCallback {
     return other && other != self && physics->ShouldPair(*self, *other);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
-    hits->push_back({result.m_hitCollisionObject, result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1,
-                     float(result.m_hitFraction), FromBt(result.m_hitPointLocal), FromBt(result.m_hitNormalLocal)});
+    hits->push_back({result.m_hitCollisionObject,
+                     result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1,
+                     float(result.m_hitFraction), FromBt(result.m_hitPointLocal),
+                     FromBt(result.m_hitNormalLocal)});
     return m_closestHitFraction;  // keep every hit, not only the closest
   }
 };
@@ -916,7 +973,8 @@ void PhysicsWorld::Sweep() {
     const btVector3 motion = end.getOrigin() - start.getOrigin();
     if (motion.length2() < 1e-10f) continue;
     float clamp = 1;
-    const btTransform massInverse = Pose(body->massOffsetPosition_, body->massOffsetRotation_).inverse();
+    const btTransform massInverse =
+        Pose(body->massOffsetPosition_, body->massOffsetRotation_).inverse();
     for (Collider* c : body->colliders_) {
       if (!c->shape_->isConvex()) continue;
       const btTransform local = Pose(c->localPosition_, c->localRotation_);
@@ -928,14 +986,15 @@ void PhysicsWorld::Sweep() {
       callback.physics = this;
       callback.self = self;
       callback.hits = &sweepHits_;
-      impl_->world.convexSweepTest(static_cast<const btConvexShape*>(c->shape_.get()), start * local, end * local,
-                                   callback);
+      impl_->world.convexSweepTest(static_cast<const btConvexShape*>(c->shape_.get()),
+                                   start * local, end * local, callback);
       for (const SweepHit& hit : sweepHits_) {
         Collider* other = ColliderAt(*hit.object, hit.child);
         if (!other) continue;
         const bool trigger = c->trigger_ || !hit.object->hasContactResponse();
         // A solid mover stops where it first meets something solid it moves into.
-        if (!trigger && glm::dot(hit.normal, FromBt(motion)) < 0) clamp = std::min(clamp, hit.fraction);
+        if (!trigger && glm::dot(hit.normal, FromBt(motion)) < 0)
+          clamp = std::min(clamp, hit.fraction);
         Contact contact;
         contact.a = c;
         contact.b = other;
@@ -948,7 +1007,8 @@ void PhysicsWorld::Sweep() {
         // sits in the wall rather than on it).
         const float length = std::sqrt(float(motion.length2()));
         const float at = std::min(1.0f, hit.fraction + kMeetDepth / length);
-        const btTransform met(start.getRotation().slerp(end.getRotation(), at), start.getOrigin().lerp(end.getOrigin(), at));
+        const btTransform met(start.getRotation().slerp(end.getRotation(), at),
+                              start.getOrigin().lerp(end.getOrigin(), at));
         const btTransform object = met * massInverse;
         contact.mover = body;
         contact.moverPosition = FromBt(object.getOrigin());
@@ -974,12 +1034,13 @@ void PhysicsWorld::WriteBack() {
     Transform& t = body->GetTransform();
     // A resting body is written only when a parent body moved it along in this pass.
     if (!body->rb_->isActive() && t.WorldVersion() == body->syncedVersion_) continue;
-    const btTransform object =
-        body->rb_->getWorldTransform() * Pose(body->massOffsetPosition_, body->massOffsetRotation_).inverse();
+    const btTransform object = body->rb_->getWorldTransform() *
+                               Pose(body->massOffsetPosition_, body->massOffsetRotation_).inverse();
     t.SetPositionAndRotation(FromBt(object.getOrigin()), FromBt(object.getRotation()));
   }
   for (RigidBody* body : bodies_) {
-    if (body->inWorld_ && !body->kinematic_) body->syncedVersion_ = body->GetTransform().WorldVersion();
+    if (body->inWorld_ && !body->kinematic_)
+      body->syncedVersion_ = body->GetTransform().WorldVersion();
   }
 }
 
@@ -1020,8 +1081,9 @@ void PhysicsWorld::GatherContacts() {
       for (Collider* side : {c0, c1}) {
         RigidBody* mover = side->owner_;
         if (!mover || !mover->fastMover_ || mover->kinematic_ || contact.mover) continue;
-        const btTransform object = Pose(mover->sweepStartPosition_, mover->sweepStartRotation_) *
-                                   Pose(mover->massOffsetPosition_, mover->massOffsetRotation_).inverse();
+        const btTransform object =
+            Pose(mover->sweepStartPosition_, mover->sweepStartRotation_) *
+            Pose(mover->massOffsetPosition_, mover->massOffsetRotation_).inverse();
         contact.mover = mover;
         contact.moverPosition = FromBt(object.getOrigin());
         contact.moverRotation = FromBt(object.getRotation());
@@ -1123,7 +1185,8 @@ void PhysicsWorld::Deliver() {
     return x < y;
   });
   events_.resize(stays + exits_.size() + enters_.size());
-  std::move_backward(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(stays), events_.end());
+  std::move_backward(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(stays),
+                     events_.end());
   std::size_t e = 0;
   for (std::uint32_t k = 0; k < exits_.size(); ++k) events_[e++] = {Event::kExit, k};
   for (std::uint32_t k : enters_) events_[e++] = {Event::kEnter, k};
@@ -1137,7 +1200,8 @@ void PhysicsWorld::Deliver() {
       continue;
     }
     if (contacts_[event.index].dead) continue;
-    if (event.kind == Event::kEnter && contacts_[event.index].mover) PlaceMover(contacts_[event.index]);
+    if (event.kind == Event::kEnter && contacts_[event.index].mover)
+      PlaceMover(contacts_[event.index]);
     if (event.kind == Event::kEnter) {
       // Side a first; if its callback ended the contact, side b never hears of it.
       contacts_[event.index].seen |= 1;
@@ -1164,7 +1228,8 @@ void PhysicsWorld::PlaceMover(const Contact& contact) {
   RigidBody& mover = *contact.mover;
   if (!mover.inWorld_ || mover.kinematic_) return;
   Transform& t = mover.GetTransform();
-  if (mover.placedForContact_ && t.WorldVersion() != mover.placedVersion_) return;  // a callback moved it
+  if (mover.placedForContact_ && t.WorldVersion() != mover.placedVersion_)
+    return;  // a callback moved it
   t.SetPositionAndRotation(contact.moverPosition, contact.moverRotation);
   mover.placedVersion_ = t.WorldVersion();
   if (!mover.placedForContact_) {
@@ -1178,13 +1243,14 @@ void PhysicsWorld::ReleaseMovers() {
     RigidBody& mover = *placedMovers_[i];
     mover.placedForContact_ = false;
     Transform& t = mover.GetTransform();
-    if (!mover.inWorld_ || t.WorldVersion() != mover.placedVersion_) continue;  // moved by a callback: synced later
+    if (!mover.inWorld_ || t.WorldVersion() != mover.placedVersion_)
+      continue;  // moved by a callback: synced later
     if (mover.kinematic_) {
       Teleport(mover);  // stopped by a callback: it stays where it met
       continue;
     }
-    const btTransform object =
-        mover.rb_->getWorldTransform() * Pose(mover.massOffsetPosition_, mover.massOffsetRotation_).inverse();
+    const btTransform object = mover.rb_->getWorldTransform() *
+                               Pose(mover.massOffsetPosition_, mover.massOffsetRotation_).inverse();
     t.SetPositionAndRotation(FromBt(object.getOrigin()), FromBt(object.getRotation()));
     mover.syncedVersion_ = t.WorldVersion();
   }
@@ -1225,15 +1291,27 @@ void PhysicsWorld::DeliverOne(const Contact& contact, int kind, int sides) {
         if (!c.IsLive()) continue;
         if (contact.trigger) {
           switch (kind) {
-            case Event::kEnter: c.OnTriggerEnter(other); break;
-            case Event::kStay: c.OnTriggerStay(other); break;
-            default: c.OnTriggerExit(other); break;
+            case Event::kEnter:
+              c.OnTriggerEnter(other);
+              break;
+            case Event::kStay:
+              c.OnTriggerStay(other);
+              break;
+            default:
+              c.OnTriggerExit(other);
+              break;
           }
         } else {
           switch (kind) {
-            case Event::kEnter: c.OnCollisionEnter(collision); break;
-            case Event::kStay: c.OnCollisionStay(collision); break;
-            default: c.OnCollisionExit(collision); break;
+            case Event::kEnter:
+              c.OnCollisionEnter(collision);
+              break;
+            case Event::kStay:
+              c.OnCollisionStay(collision);
+              break;
+            default:
+              c.OnCollisionExit(collision);
+              break;
           }
         }
       }
@@ -1271,9 +1349,11 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
       return o->getCollisionShape()->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
     }
     if (!hitTriggers && !o->hasContactResponse()) return false;
-    return o->getUserIndex() == bullet::kTriggerObject || o->getUserIndex() == bullet::kStaticObject;
+    return o->getUserIndex() == bullet::kTriggerObject ||
+           o->getUserIndex() == bullet::kStaticObject;
   }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                           bool normalInWorldSpace) override {
     const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = colliderAt(*physics, *result.m_collisionObject, child);
     if (!c || !(mask & LayerBit(c->Object().Layer())) || !Alive(*c)) return m_closestHitFraction;
@@ -1281,14 +1361,16 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     m_collisionObject = result.m_collisionObject;
     hit = c;
     normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+                                : result.m_collisionObject->getWorldTransform().getBasis() *
+                                      result.m_hitNormalLocal;
     return result.m_hitFraction;
   }
 };
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                LayerMask mask, TriggerHits triggers) {
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction,
+                                                float maxDistance, LayerMask mask,
+                                                TriggerHits triggers) {
   Flush();
   const float length2 = glm::dot(direction, direction);
   if (!(length2 > 1e-12f) || !(maxDistance > 0) || !std::isfinite(length2)) return std::nullopt;
@@ -1310,7 +1392,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   const btVector3 to = ToBt(origin + dir * length);
   RayCallback callback;
   callback.physics = this;
-  callback.colliderAt = [](const PhysicsWorld& p, const btCollisionObject& o, int child) { return p.ColliderAt(o, child); };
+  callback.colliderAt = [](const PhysicsWorld& p, const btCollisionObject& o, int child) {
+    return p.ColliderAt(o, child);
+  };
   callback.mask = mask;
   callback.hitTriggers = triggers == TriggerHits::Hit;
   impl_->world.rayTest(from, to, callback);
@@ -1328,7 +1412,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   return hit;
 }
 
-SceneObject* PhysicsWorld::PickObject(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask) {
+SceneObject* PhysicsWorld::PickObject(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                      LayerMask mask) {
   const auto hit = Raycast(origin, direction, maxDistance, mask, TriggerHits::Hit);
   return hit ? hit->object : nullptr;
 }

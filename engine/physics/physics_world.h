@@ -74,7 +74,8 @@ class PhysicsWorld : public WorldService {
 
   // The first collider along the ray (direction need not be unit length). A zero
   // direction or a non-positive distance finds nothing.
-  std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kUnlimited,
+  std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
+                                    float maxDistance = kUnlimited,
                                     LayerMask mask = kDefaultRaycastLayers,
                                     TriggerHits triggers = TriggerHits::Hit);
   // The object whose components get OnPointerDown/OnPointerClick for a pointer ray (the hit
@@ -118,6 +119,7 @@ class PhysicsWorld : public WorldService {
   void Place(Collider& collider);
   void Unplace(Collider& collider, bool rebuildOwner);
   void RebuildBody(RigidBody& body);
+  void MarkCollidersPending(SceneObject& object);
   void RefreshBodyFilters(RigidBody& body);
   void Teleport(RigidBody& body);
   void BuildJoint(HingeJoint& joint);
@@ -148,19 +150,20 @@ class PhysicsWorld : public WorldService {
   std::array<LayerMask, kLayerCount> matrix_;
   std::array<std::string, kLayerCount> layerNames_;
   std::vector<RigidBody*> bodies_;
-  std::vector<Collider*> statics_;      // static colliders, checked for moves each step
-  std::vector<Collider*> followers_;    // trigger colliders riding on a body
-  std::vector<Collider*> moving_;       // children of a body on another object
+  std::vector<Collider*> statics_;    // static colliders, checked for moves each step
+  std::vector<Collider*> followers_;  // trigger colliders riding on a body
+  std::vector<Collider*> moving_;     // children of a body on another object
   std::vector<Collider*> pendingColliders_;
   std::vector<RigidBody*> dirtyBodies_;
   std::vector<HingeJoint*> pendingJoints_;
-  std::vector<Contact> contacts_;       // in contact after the last step, sorted by key
+  std::vector<Contact> contacts_;  // in contact after the last step, sorted by key
   std::vector<Contact> found_;
   std::vector<Contact> exits_;
   std::vector<Event> events_;
   std::vector<std::uint32_t> enters_;
   std::vector<SweepHit> sweepHits_;
   std::vector<RigidBody*> placedMovers_;
+  std::vector<Collider*> scratchColliders_;
   std::uint64_t nextColliderId_ = 0;
   std::uint32_t stepCount_ = 0;
   float lastStep_ = 0.02f;
