@@ -16,6 +16,7 @@
 #include "game/flow/ui_check_point_controller.h"
 #include "game/flow/water.h"
 #include "game/hero/hero.h"
+#include "game/progression/palette_editor.h"
 #include "game/runtime/events.h"
 #include "game/runtime/kestrel_sdk.h"
 
@@ -151,6 +152,8 @@ LevelInfo GameController::ConstructLevelV2(bool generation) {
     if (currentLevelNumber == 1 && simplerOnboardingLevel1) level = simplerOnboardingLevel1;
   }
   currentLevelObjectV2 = level;
+  // Colours, sky and the zoning's props follow the level number just chosen.
+  if (PaletteEditor* palette = PaletteEditor::Instance()) palette->LoadPalette();
   if (!level) {
     Log::Error("No level asset for level {}: the level list is empty", currentLevelNumber);
     return info;

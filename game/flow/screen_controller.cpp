@@ -157,6 +157,10 @@ void ScreenController::OnHostageKilled(const EventPayload&) {
 
 void ScreenController::OnHostageAboutToBeFreed(const EventPayload&) {
   SetShown(hostageRescuedText, true);
+  // The cheer is news of the moment: left up, it would sit over the rest of the level.
+  CancelCall(hideRescuedText_);
+  hideRescuedText_ =
+      CallAfter(kRescuedTextSeconds, [this] { SetShown(hostageRescuedText, false); });
 }
 
 void ScreenController::OnBotHitWithFinalShot(const EventPayload&) {}

@@ -1,11 +1,11 @@
 // ScreenController: the screens of one level. Before the start a hint points at the first
 // target; the first touch outside the interface starts the level ("OnGameStarted"). When a
-// hostage is freed the rescue text shows. One second after the level ends the success or
-// failure screen shows (its hostage variant when a hostage died) with the cross promotion;
-// leaving it reloads the game scene, behind an interstitial except after the first
-// onboarding levels and after a won level of the cohort without end screens (which reloads
-// by itself 2 s later). A finger held on the interface for 3 s opens the debug camera
-// settings when loadDebugScene is on.
+// hostage is freed the rescue text shows for a moment (until 2.5 s after the last rescue).
+// One second after the level ends the success or failure screen shows (its hostage variant
+// when a hostage died) with the cross promotion; leaving it reloads the game scene, behind an
+// interstitial except after the first onboarding levels and after a won level of the cohort without
+// end screens (which reloads by itself 2 s later). A finger held on the interface for 3 s opens the
+// debug camera settings when loadDebugScene is on.
 #pragma once
 
 #include "engine/core/world.h"
@@ -42,6 +42,7 @@ class ScreenController : public Component {
 
   static constexpr float kEndScreenDelay = 1;
   static constexpr float kDebugGestureSeconds = 3;
+  static constexpr float kRescuedTextSeconds = 2.5f;
   // The operation the debug canvas handler on the same object answers.
   static constexpr const char* kShowCameraSettings = "ShowCameraSettings";
 
@@ -71,6 +72,7 @@ class ScreenController : public Component {
 
   bool isLevelCompleted = false;
   bool reloadRequested_ = false;
+  TimedCallId hideRescuedText_ = 0;
   CallbackKey fingerDownKey_;
   CallbackKey fingerUpKey_;
 };

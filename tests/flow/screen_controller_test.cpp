@@ -105,10 +105,16 @@ TEST_F(Screens, ABotWinningKeepsTheDefaultFailureVariant) {
   EXPECT_FALSE(failureHostage->ActiveSelf());
 }
 
-TEST_F(Screens, AFreedHostageShowsTheRescueText) {
+TEST_F(Screens, AFreedHostageShowsTheRescueTextForAMomentAfterTheLastRescue) {
   Start("", 5);
   EventManager::TriggerEvent(Events::OnHostageAboutToBeFreed);
   EXPECT_TRUE(rescued->ActiveSelf());
+  RunSeconds(2);
+  EventManager::TriggerEvent(Events::OnHostageAboutToBeFreed);  // a second hostage
+  RunSeconds(2);
+  EXPECT_TRUE(rescued->ActiveSelf());
+  RunSeconds(0.6f);
+  EXPECT_FALSE(rescued->ActiveSelf());
 }
 
 // Which end of which level goes through an advert before the reload.

@@ -1,0 +1,14 @@
+// OnEnableAttachEvents: a marker kept so that authored objects carrying it load; it has no
+// behaviour.
+#pragma once
+
+#include "engine/core/world.h"
+
+namespace ql {
+
+class OnEnableAttachEvents : public Component {
+ public:
+  static void DeclareFields(FieldList<OnEnableAttachEvents>&) {}
+};
+
+}  // namespace ql

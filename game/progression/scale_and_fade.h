@@ -1,0 +1,13 @@
+// ScaleAndFade: a marker kept so that authored objects carrying it load; it has no behaviour.
+#pragma once
+
+#include "engine/core/world.h"
+
+namespace ql {
+
+class ScaleAndFade : public Component {
+ public:
+  static void DeclareFields(FieldList<ScaleAndFade>&) {}
+};
+
+}  // namespace ql

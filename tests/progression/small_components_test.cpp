@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "engine/input/input_service.h"
+#include "engine/tween/tween_system.h"
+#include "game/progression/move_up_and_fade.h"
+#include "game/progression/nine_slice_bone_holder.h"
+#include "game/progression/on_collision_send_event.h"
+#include "game/progression/rotate.h"
+#include "game/progression/rotate_sequence.h"
+#include "game/progression/scale_tween.h"
+#include "game/runtime/event_delegate_manager.h"
+#include "game/runtime/event_manager.h"
+
+namespace ql {
+namespace {
+
+struct SmallWorld : ::testing::Test {
+  static constexpr float kFrame = 0.01f;
+  World world;
+  InputService& input = world.AddService(std::make_unique<InputService>());
+  TweenSystem& tweens = world.AddService(std::make_unique<TweenSystem>(world));
+
+  void Run(float seconds) {
+    const int frames = static_cast<int>(seconds / kFrame + 0.5f);
+    for (int i = 0; i < frames; ++i) world.Step(kFrame);
+  }
+  // An object whose component is set up before it wakes, as data would author it.
+  template <class T, class Setup>
+  T& Make(const char* name, Setup setup) {
+    SceneObject& o = world.CreateObject(name);
+    o.SetActive(false);
+    T& c = o.AddComponent<T>();
+    setup(o, c);
+    o.SetActive(true);
+    return c;
+  }
+};
+
+TEST_F(SmallWorld, RotateTurnsAQuarterPerSecondFromNoRotationWhateverTheAuthoredOrientation) {
+  Rotate& r = Make<Rotate>("Coin", [](SceneObject& o, Rotate& c) {
+    o.GetTransform().SetEulerAngles({30, 45, 10});
+    c.direction = {0, 1, 0};
+    c.speed = 90;
+  });
+  world.Step(kFrame);  // first frame: starts from zero
+  Run(1);
+  const Vec3 angles = r.Object().GetTransform().EulerAngles();
+  EXPECT_NEAR(angles.x, 0, 1e-3f);
+  EXPECT_NEAR(angles.y, 90, 1.0f);
+  EXPECT_NEAR(angles.z, 0, 1e-3f);
+}
+
+TEST_F(SmallWorld, AScaleTweenWithoutLoopPlaysOnceAndStaysAtItsTarget) {
+  ScaleTween& once = Make<ScaleTween>("Once", [](SceneObject&, ScaleTween& c) {
+    c.duration = 0.5f;
+    c.targetScale = Vec3(2);
+  });
+  ScaleTween& looped = Make<ScaleTween>("Looped", [](SceneObject&, ScaleTween& c) {
+    c.duration = 0.5f;
+    c.targetScale = Vec3(2);
+    c.loop = true;
+  });
+  world.Step(kFrame);
+  Run(3.0f);
+  EXPECT_EQ(once.Object().GetTransform().LocalScale(), Vec3(2));
+  EXPECT_FALSE(once.GetSequence().IsActive());
+  EXPECT_NEAR(looped.Object().GetTransform().LocalScale().x, 1, 0.05f)
+      << "back at the start after 3 round trips";
+  EXPECT_TRUE(looped.GetSequence().IsActive());
+}
+
+TEST_F(SmallWorld, WhileAFingerIsDownTheSequencesRunAtAFifthOfTheirSpeed) {
+  ScaleTween& scale = Make<ScaleTween>("Scale", [](SceneObject&, ScaleTween& c) {
+    c.duration = 1;
+    c.targetScale = Vec3(11);
+  });
+  RotateSequence& turn = Make<RotateSequence>("Turn", [](SceneObject&, RotateSequence& c) {
+    c.rotations = {{0, 0, 90}};
+    c.stepTime = 1;
+  });
+  world.Step(kFrame);
+  input.InjectDown(InputSource::Script, 1, {10, 10});
+  Run(1);
+  EXPECT_NEAR(scale.Object().GetTransform().LocalScale().x, 3, 0.15f)
+      << "a fifth of the way from 1 to 11";
+  EXPECT_NEAR(turn.Object().GetTransform().LocalEulerAngles().z, 18, 1.0f);
+  input.InjectUp(InputSource::Script, 1, {10, 10});
+  Run(0.5f);
+  EXPECT_NEAR(scale.Object().GetTransform().LocalScale().x, 8, 0.3f) << "full speed again";
+}
+
+TEST_F(SmallWorld, RotateSequenceStopsWhenItsParentIsNamed) {
+  SceneObject& trampoline = world.CreateObject("Trampoline");
+  RotateSequence& turn = Make<RotateSequence>("Spring", [&](SceneObject& o, RotateSequence& c) {
+    o.GetTransform().SetParent(&trampoline.GetTransform());
+    c.rotations = {{0, 0, 90}, {0, 0, 0}};
+  });
+  world.Step(kFrame);
+  SceneObject* other = &world.CreateObject("Other");
+  turn.OnStopAnimationsInTrampoline(std::any(other));
+  EXPECT_TRUE(turn.GetSequence().IsPlaying());
+  turn.OnStopAnimationsInTrampoline(std::any(&trampoline));
+  EXPECT_FALSE(turn.GetSequence().IsPlaying());
+}
+
+struct NineSliceCase {
+  const char* name;
+  Vec3 holder;
+  bool bestFit;
+  Vec3 corner;
+};
+class NineSlice : public SmallWorld, public ::testing::WithParamInterface<NineSliceCase> {};
+
+TEST_P(NineSlice, CornersCancelTheHoldersStretch) {
+  const NineSliceCase& c = GetParam();
+  SceneObject& piece = world.CreateObject("Platform");
+  SceneObject& corner = world.CreateObject("Corner");
+  corner.GetTransform().SetParent(&piece.GetTransform());
+  NineSliceBoneScaler& scaler = corner.AddComponent<NineSliceBoneScaler>();
+  if (c.bestFit) {
+    scaler.ScaleAccordingToHolderScale(c.holder, true);
+  } else {
+    piece.AddComponent<NineSliceBoneHolder>().SetScale(c.holder);
+    EXPECT_EQ(piece.GetTransform().LocalScale(), c.holder);
+  }
+  const Vec3 got = corner.GetTransform().LocalScale();
+  EXPECT_NEAR(got.x, c.corner.x, 1e-5f);
+  EXPECT_NEAR(got.y, c.corner.y, 1e-5f);
+  EXPECT_NEAR(got.z, c.corner.z, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, NineSlice,
+    ::testing::Values(NineSliceCase{"Stretched", {4, 1, 2}, false, {0.25f, 1, 0.5f}},
+                      NineSliceCase{"BestFit", {4, 1, 2}, true, {0.375f, 1.5f, 0.75f}},
+                      NineSliceCase{"FlatAxis", {4, 0, 2}, false, {0.25f, 0.01f, 0.5f}},
+                      NineSliceCase{"Unstretched", {1, 1, 1}, false, {1, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmallWorld, MoveUpAndFadeEndsWithTheLongerOfItsTwoTweens) {
+  MoveUpAndFade& text = Make<MoveUpAndFade>("Plus1", [](SceneObject& o, MoveUpAndFade& c) {
+    o.AddComponent<RichTextLabel>();
+    c.fadeTime = 1;
+    c.moveTime = 0.5f;
+    c.targetInitPoint = {0, 10};
+    c.moveTo = {0, 110};
+  });
+  SceneObject& object = text.Object();
+  EXPECT_EQ(object.GetTransform().LocalPosition(), Vec3(0, 10, 0));
+  Run(0.8f);
+  ASSERT_TRUE(object.ActiveSelf()) << "the move is over, the fade is not";
+  EXPECT_NEAR(object.GetTransform().LocalPosition().y, 110, 1e-3f);
+  EXPECT_LT(object.Get<RichTextLabel>()->Alpha(), 0.5f);
+  EXPECT_GT(object.Get<RichTextLabel>()->Alpha(), 0.0f);
+  Ref<SceneObject> watched = &object;
+  Run(0.3f);
+  EXPECT_FALSE(watched) << "hidden and destroyed after 1 s";
+}
+
+TEST_F(SmallWorld, ContactsRaiseTheEventMappedToTheOthersTagOnly) {
+  world.CreateObject("Bus").AddComponent<EventManager>();
+  world.CreateObject("Bindings").AddComponent<EventDelegateManager>();
+  std::vector<std::string> raised;
+  const CallbackKey key = EventManager::StartListening("OnBounce", [&](const EventPayload& data) {
+    const CollisionData* hit = std::any_cast<CollisionData>(&data);
+    ASSERT_NE(hit, nullptr);
+    raised.push_back(hit->other ? hit->other->Name() : "?");
+  });
+  OnCollisionSendEvent& sender =
+      Make<OnCollisionSendEvent>("Trampoline", [](SceneObject&, OnCollisionSendEvent& c) {
+        c.tagToEventList = {{"Player", "OnOther"}, {"Player", "OnBounce"}};
+      });
+  SceneObject& hero = world.CreateObject("Hero");
+  hero.SetTag("Player");
+  SceneObject& crate = world.CreateObject("Crate");
+  crate.SetTag("Crate");
+  Collision withCrate;
+  withCrate.object = &crate;
+  sender.OnCollisionEnter(withCrate);
+  EXPECT_TRUE(raised.empty()) << "an unmapped tag raises nothing";
+  Collision withHero;
+  withHero.object = &hero;
+  sender.OnCollisionEnter(withHero);
+  EXPECT_EQ(raised, std::vector<std::string>{"Hero"}) << "the later pair for a tag wins";
+  EventManager::StopListening("OnBounce", key);
+}
+
+}  // namespace
+}  // namespace ql

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/render/render_scene.h"
+#include "engine/ui/ui_image.h"
+#include "game/progression/nine_slice_bone_holder.h"
+#include "game/progression/zoning_progress_bar.h"
+#include "game/progression/zoning_section.h"
+#include "game/progression/zr_ground.h"
+#include "game/progression/zr_medium_prop.h"
+#include "tests/progression/zoning_world.h"
+
+namespace ql::test {
+namespace {
+
+struct ZoningCase {
+  const char* name;
+  int level;
+  int zoning;
+  int progress;
+  const char* startIcon;
+  const char* endIcon;
+};
+
+class ZoningByLevel : public ZoningWorld, public ::testing::WithParamInterface<ZoningCase> {};
+
+// The bar of the game screen: five steps from a template, two icons.
+struct Bar {
+  ZoningProgressBar* bar = nullptr;
+  ZoningIcon* start = nullptr;
+  ZoningIcon* end = nullptr;
+};
+Bar MakeBar(World& world) {
+  auto icon = [&world](const char* name) {
+    SceneObject& o = world.CreateObject(name);
+    SceneObject& image = world.CreateObject("Icon");
+    image.GetTransform().SetParent(&o.GetTransform());
+    ZoningIcon& z = o.AddComponent<ZoningIcon>();
+    z.m_Icon = &image.AddComponent<UiImage>();
+    return &z;
+  };
+  SceneObject& step = world.CreateObject("Step");
+  step.SetActive(false);
+  SceneObject& raised = world.CreateObject("Step3D");
+  SceneObject& flat = world.CreateObject("StepFlat");
+  raised.GetTransform().SetParent(&step.GetTransform());
+  flat.GetTransform().SetParent(&step.GetTransform());
+  ZoningProgressStep& s = step.AddComponent<ZoningProgressStep>();
+  s.m_Step3D = &raised.AddComponent<UiImage>();
+  s.m_StepFlat = &flat.AddComponent<UiImage>();
+  Bar out;
+  out.start = icon("Start");
+  out.end = icon("End");
+  SceneObject& barObject = world.CreateObject("ZoningProgressBar");
+  barObject.SetActive(false);
+  SceneObject& container = world.CreateObject("Steps");
+  container.GetTransform().SetParent(&barObject.GetTransform());
+  out.bar = &barObject.AddComponent<ZoningProgressBar>();
+  out.bar->m_StepTemplate = &step;
+  out.bar->m_ProgressBarContainer = &container;
+  out.bar->m_StartIcon = out.start;
+  out.bar->m_EndIcon = out.end;
+  barObject.SetActive(true);
+  return out;
+}
+const std::string& IconOf(const ZoningIcon* icon) {
+  static const std::string none = "(none)";
+  const UiImage* image = icon->m_Icon.Get();
+  return image && image->sprite ? image->sprite->image : none;
+}
+
+TEST_P(ZoningByLevel, PicksTheZoningAndShowsTheBarWithItsIcons) {
+  const ZoningCase& c = GetParam();
+  Play(c.level);
+  Bar bar = MakeBar(*world);
+  world->Step(0.01f);
+  EXPECT_EQ(editor->ZoningIndex(), c.zoning);
+  EXPECT_EQ(editor->ZoningProgress(), c.progress);
+  EXPECT_EQ(IconOf(bar.start), c.startIcon);
+  EXPECT_EQ(IconOf(bar.end), c.endIcon);
+  ASSERT_EQ(bar.bar->m_Steps.size(), 5u);
+  // The first `progress` steps are raised, the last of them pulsing; the rest lie flat.
+  world->Step(0.5f);
+  for (int i = 0; i < 5; ++i) {
+    const ZoningProgressStep* step = bar.bar->m_Steps[static_cast<std::size_t>(i)].Get();
+    const float raised = step->m_Step3D->GetTransform().LocalScale().x;
+    const float flat = step->m_StepFlat->GetTransform().LocalScale().x;
+    if (i + 1 == c.progress) {
+      EXPECT_GT(raised, 1.05f) << "step " << i << " pulses";
+    } else {
+      EXPECT_FLOAT_EQ(raised, i < c.progress ? 1.0f : 0.0f) << "step " << i;
+    }
+    EXPECT_FLOAT_EQ(flat, i < c.progress ? 0.0f : 1.0f) << "step " << i;
+  }
+  // The level's zoning colours the sky, the fog and the bots' clothes.
+  const ZoningData& zoning = *editor->m_ZoningDatas[static_cast<std::size_t>(c.zoning)];
+  const RenderSettings& settings = RenderScene::Of(*world).Settings();
+  EXPECT_FLOAT_EQ(settings.fogStart, zoning.m_FogDistanceMin);
+  EXPECT_FLOAT_EQ(settings.fogEnd, zoning.m_FogDistanceMax);
+  const Camera* camera = Camera::Main(*world);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->Clear(), CameraClear::SolidColor);
+  EXPECT_EQ(camera->BackgroundColor(), zoning.m_SkyColor);
+  EXPECT_EQ(top->GetColor("_Color"), zoning.m_ClothTopColor);
+  EXPECT_EQ(bottom->GetColor("_Color"), zoning.m_ClothBottomColor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ZoningByLevel,
+    ::testing::Values(ZoningCase{"Level1FullBarFromTheLastZoning", 1, 0, 5, "z2", "z0"},
+                      ZoningCase{"Level3", 3, 0, 2, "z0", "z1"},
+                      ZoningCase{"Level6FullBarIntoZoning1", 6, 1, 5, "z0", "z1"},
+                      ZoningCase{"Level7OneStepTowardZoning2", 7, 1, 1, "z1", "z2"},
+                      ZoningCase{"Level15LastZoningWrapsNext", 15, 2, 4, "z2", "z0"},
+                      ZoningCase{"Level16BackToZoning0", 16, 0, 5, "z2", "z0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZoningWorld, AForcedZoningIndexHoldsWhateverTheLevel) {
+  editor->m_ZoningIndex = 2;
+  for (int level : {1, 6, 12, 40}) {
+    Play(level);
+    EXPECT_EQ(editor->ZoningIndex(), 2) << "level " << level;
+    EXPECT_EQ(top->GetColor("_Color"), editor->m_ZoningDatas[2]->m_ClothTopColor);
+  }
+}
+
+TEST_F(ZoningWorld, TheSkyMaterialWinsOverTheSkyColour) {
+  auto sky = std::make_shared<Material>(ShaderKind::Sky);
+  editor->m_ZoningDatas[0]->m_Skybox = sky;
+  Play(1);
+  EXPECT_EQ(Camera::Main(*world)->Clear(), CameraClear::Sky);
+  EXPECT_EQ(RenderScene::Of(*world).Settings().skyMaterial, sky);
+}
+
+TEST_F(ZoningWorld, PaletteSwitchesAtLevel6OnAFreshInstallAndKeepsItOnReplay) {
+  for (int level = 1; level <= 5; ++level) {
+    Play(level);
+    EXPECT_EQ(StoredPalette(), 0) << "level " << level;
+  }
+  Play(6);
+  EXPECT_EQ(editor->currentPaletteIndex, 1);
+  EXPECT_EQ(StoredPalette(), 1);
+  EXPECT_EQ(StoredChange(), 6);
+  EXPECT_EQ(editor->CurrentPaletteObject()->name, "Palette1");
+  Open();  // the player comes back the next day and replays level 6
+  Play(6);
+  EXPECT_EQ(StoredPalette(), 1);
+  EXPECT_EQ(StoredChange(), 6);
+  Play(11);
+  EXPECT_EQ(StoredPalette(), 2);
+  Play(16);
+  EXPECT_EQ(StoredPalette(), 0) << "three palettes loop";
+}
+
+TEST_F(ZoningWorld, AJumpFromLevel3To40AdvancesThePaletteOneStep) {
+  Play(3);
+  Play(40);
+  EXPECT_EQ(StoredPalette(), 1);
+  EXPECT_EQ(StoredChange(), 40);
+}
+
+TEST_F(ZoningWorld, AnOverridePaletteIsUsedAndNothingIsStored) {
+  auto special = std::make_shared<PaletteObject>();
+  editor->overridePalette = special;
+  Play(11);
+  EXPECT_EQ(editor->CurrentPaletteObject(), special.get());
+  EXPECT_EQ(StoredPalette(), -1);
+}
+
+TEST_F(ZoningWorld, WithoutZoningsThePaletteColoursTheSharedMaterials) {
+  editor->m_ZoningDatas.clear();
+  LogCapture log;
+  Play(6);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Zoning Data not found in paletteEditor"));
+  EXPECT_EQ(deck->GetColor("_Color"), editor->paletteObjects[1]->platform1Color);
+  EXPECT_EQ(editor->CurrentZoningData(), nullptr);
+}
+
+// Placeholders of a section: a template of the zoning replaces them, or they stay. The
+// templates are made after the level is built (loading the scene clears the world).
+struct ReplacerWorld : ZoningWorld {
+  SceneObject* MakeProp() {
+    SceneObject* prop = &world->CreateObject("Cactus");
+    prop->AddComponent<ZoningSection>();  // marks the template and its copies
+    editor->m_ZoningDatas[0]->m_MediumProps = {Ref<SceneObject>(prop)};
+    return prop;
+  }
+  template <class Kind>
+  SceneObject& Placeholder(const char* name, Vec3 at, Vec3 scale = Vec3(1)) {
+    SceneObject& o = world->CreateObject(name);
+    o.GetTransform().SetPosition(at);
+    o.GetTransform().SetLocalScale(scale);
+    o.AddComponent<Kind>();
+    return o;
+  }
+};
+
+TEST_F(ReplacerWorld, APropOfTheZoningTakesThePlaceholdersPlace) {
+  Play(1);
+  SceneObject* prop = MakeProp();
+  SceneObject& placeholder = Placeholder<ZR_MediumProp>("Medium", Vec3(3, 4, 5));
+  world->Step(0.01f);
+  EXPECT_FALSE(placeholder.ActiveSelf());
+  const std::vector<ZoningSection*> marked = world->FindAll<ZoningSection>();
+  ASSERT_EQ(marked.size(), 2u) << "the template and one copy";
+  const SceneObject& copy =
+      &marked[0]->Object() == prop ? marked[1]->Object() : marked[0]->Object();
+  EXPECT_EQ(copy.GetTransform().Position(), Vec3(3, 4, 5));
+  EXPECT_EQ(copy.GetTransform().Parent(), nullptr);
+}
+
+TEST_F(ReplacerWorld, AnEmptyPropListKeepsThePlaceholder) {
+  Play(1);
+  MakeProp();
+  SceneObject& placeholder = Placeholder<ZR_Ground>("Ground", Vec3(0));
+  world->Step(0.01f);
+  EXPECT_TRUE(placeholder.ActiveSelf());
+  EXPECT_EQ(world->FindAll<ZoningSection>().size(), 1u);
+}
+
+TEST_F(ReplacerWorld, WithoutZoningThePlaceholderStaysAndTheErrorNamesIt) {
+  LogCapture log;
+  MakeProp();
+  SceneObject& placeholder = Placeholder<ZR_MediumProp>("Medium-7", Vec3(0));
+  world->Step(0.01f);  // no level built: zoning was never enabled
+  EXPECT_TRUE(placeholder.ActiveSelf());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Zoning not enabled in paletteEditor"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Zoning error on Medium-7"));
+}
+
+TEST_F(ReplacerWorld, AStretchableGroundPieceTakesThePlaceholdersSize) {
+  Play(1);
+  SceneObject& slab = world->CreateObject("Slab");
+  SceneObject& corner = world->CreateObject("Corner");
+  corner.GetTransform().SetParent(&slab.GetTransform());
+  corner.AddComponent<NineSliceBoneScaler>();
+  slab.AddComponent<NineSliceBoneHolder>();
+  editor->m_ZoningDatas[0]->m_GroundProps = {Ref<SceneObject>(&slab)};
+  Placeholder<ZR_Ground>("Ground", Vec3(0), Vec3(4, 1, 2));
+  world->Step(0.01f);
+  NineSliceBoneHolder* copy = nullptr;
+  for (NineSliceBoneHolder* h : world->FindAll<NineSliceBoneHolder>())
+    if (&h->Object() != &slab) copy = h;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Scale(), Vec3(4, 1, 2));
+  const Vec3 cornerScale = copy->GetTransform().Child(0)->LocalScale();
+  EXPECT_NEAR(cornerScale.x, 0.25f, 1e-6f);
+  EXPECT_NEAR(cornerScale.z, 0.5f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace ql::test
