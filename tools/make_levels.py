@@ -656,8 +656,9 @@ def write_bots(w):
 T_HOSTAGE = "templates/hostages/hostage.json"
 T_HOSTAGE_HELD = "templates/hostages/hostage_held.json"
 HOSTAGE_LOOKS = ("skin_light", "top_white", "bottom_denim")
-# Where a holder keeps its hostage: in front of it, toward the hero (a world offset).
-HELD_HOSTAGE_OFFSET = [0, 0, -6.5]
+# Where a holder keeps its hostage (a world offset): in front of it toward the hero and under
+# its raised arm, leaving its head and chest open to a careful shot.
+HELD_HOSTAGE_OFFSET = [3.6, 0, -4.0]
 # The chain runs from a post at the hostage's side (its local -x, the hero's right once the
 # hostage faces him) to a shackle round its waist; the links hang on hinges from the post.
 CHAIN_POST_X = -7.0
@@ -670,9 +671,10 @@ def help_sign():
     return {"name": "Help", "id": "help", "position": [0, 23, 0],
             "components": [{"type": "MoveOnPath", "wayPoints": [[0, 24.5, 0], [0, 23, 0]], "duration": 0.9,
                             "ease": "InOutSine", "loop": True}],
+            # The mark on both faces: it reads from the hero whichever way the hostage turns.
             "children": [box_piece("Sign", "top_white", (0, 0, 0), (6, 6, 0.5)),
-                         box_piece("Mark", "top_red", (0, 0.8, -0.35), (1.1, 3.0, 0.3)),
-                         box_piece("Dot", "top_red", (0, -1.8, -0.35), (1.1, 1.0, 0.3))]}
+                         box_piece("Mark", "top_red", (0, 0.8, 0), (1.1, 3.0, 0.7)),
+                         box_piece("Dot", "top_red", (0, -1.8, 0), (1.1, 1.0, 0.7))]}
 
 
 def tutorial_hand():
@@ -703,7 +705,7 @@ def hostage_chain():
         link = box_piece("Link%d" % i, "metal", (x, CHAIN_Y, 0), (1.0, 1.0, 1.0), shape="Cylinder",
                          node_id="chain_link%d" % i)
         link["rotation"] = [0, 0, 90]
-        link["scale"] = [0.7, round(abs(step) * 0.55, 3), 0.7]
+        link["scale"] = [1.1, round(abs(step) * 0.55, 3), 1.1]
         link["components"] += [{"type": "SphereCollider", "radius": 0.5},
                                {"type": "RigidBody", "mass": 4, "angularDrag": 0.4, "kinematic": True}, hinge]
         links.append(link)
