@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/physics/collider.h"
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/rigid_body.h"
 #include "game/hero/arrow.h"
@@ -21,6 +22,8 @@ void HostageChain::DestroyChain(Arrow& arrow) {
   if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayAudio(Audios::ChainBreak);
   if (ParticleManager* effects = ParticleManager::Instance())
     effects->PlayParticle(Particles::ArrowHitHostageChain, arrow.GetTransform().Position());
+  // Nothing is left to shoot at: taps and aims look past the broken chain.
+  for (Collider* collider : Object().GetAll<Collider>()) collider->SetEnabled(false);
   World& world = GetWorld();
   // Copied: destroying objects must not disturb the walk over the child list.
   const std::vector<Transform*> children = GetTransform().Children();

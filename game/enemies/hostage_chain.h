@@ -22,7 +22,7 @@ class HostageChain : public Component {
   bool IsChainDestroyed() const { return isChainDestroyed; }
 
   // Called by an arrow passing a collider tagged "HostageChain"; the arrow flies on. A chain
-  // breaks once: later arrows pass through what is left of it.
+  // breaks once: its own collider goes off, so later taps and arrows pass what is left.
   void DestroyChain(Arrow& arrow);
 
   static void DeclareFields(FieldList<HostageChain>& f);

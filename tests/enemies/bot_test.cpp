@@ -388,3 +388,24 @@ TEST_F(BotWorld, ArrowsStickInThePartExceptFrostAndExplosive) {
 
 }  // namespace
 }  // namespace ql::test
+
+namespace ql::test {
+namespace {
+
+// A kill that starts again after the ragdoll has finished dying (a frost arrow took the bot
+// out of its first kill) does not wait for a death notice that never comes again.
+TEST_F(BotWorld, AKillAfterTheRagdollHasDiedAlreadyEndsAtOnce) {
+  Bot& bot = MakeBot();
+  StartGame();
+  Shoot(bot, "Head");
+  Shoot(bot, "Spine1", Arrow::Type::Frost);
+  ASSERT_EQ(bot.GetBotState(), BotState::HitWithFrostArrow);
+  Run(5.2f);  // thawed and walking, its ragdoll long dead
+  ASSERT_EQ(bot.GetBotState(), BotState::Walking);
+  ASSERT_FALSE(bot.GetPuppet()->IsDying());
+  Shoot(bot, "Spine1");  // the third arrow
+  EXPECT_TRUE(RunUntilDead(bot, 0.1f));
+}
+
+}  // namespace
+}  // namespace ql::test

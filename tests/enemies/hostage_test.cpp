@@ -226,6 +226,8 @@ TEST_P(ChainedWithTwoAttackers, IsFreedCompletelyOnlyOnceReleasedAndBothAreDead)
   h.RegisterAttackingBot(&second);
   EXPECT_EQ(h.GetState(), HS::Tied);
   EXPECT_FALSE(Shown(h.onBoardingHand));
+  ASSERT_TRUE(Shown(h.helpObject));
+  EXPECT_GT(h.helpObject->GetTransform().Position().y, 20) << "over the hostage's head";
   h.OnTargeted();
   Run(2.1f);
   EXPECT_FALSE(h.IsTargetable()) << "targeted once, untargetable 2 s later";
@@ -334,6 +336,7 @@ TEST_F(HostageWorld, ABrokenChainLosesItsShacklesAndItsLinksSwingLooseOnTheirHin
   std::vector<Vec3> before;
   for (RigidBody* link : links) before.push_back(link->GetTransform().Position());
   BreakChain(h);
+  EXPECT_FALSE(chain.Object().Get<BoxCollider>()->IsLive()) << "nothing left to aim at";
   Run(kFrame);
   for (Transform* child : chain.GetTransform().Children())
     EXPECT_EQ(child->Object().Get<HingeJoint>(), nullptr) << child->Object().Name();
