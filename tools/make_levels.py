@@ -26,6 +26,8 @@ import json
 import math
 import os
 import shutil
+import struct
+import zlib
 
 # ----------------------------------------------------------------------------------------
 # Small helpers
@@ -171,10 +173,10 @@ T_FINISH = "templates/scenery/finish_line.json"
 
 
 def write_scenery(w):
-    w.write(T_PLATFORM, solid("Platform", "Box", "deck", "Surface", BOX))
-    w.write(T_PLATFORM_DARK, solid("Platform", "Box", "deck_dark", "Surface", BOX))
+    w.write(T_PLATFORM, with_world_materials(solid("Platform", "Box", "deck", "Surface", BOX), "deck"))
+    w.write(T_PLATFORM_DARK, with_world_materials(solid("Platform", "Box", "deck_dark", "Surface", BOX), "deck_dark"))
     w.write(T_RAMP, solid("Ramp", "Box", "ramp", "Surface", BOX))
-    w.write(T_BRIDGE, solid("BridgePlank", "Box", "deck_dark", "Surface", BOX))
+    w.write(T_BRIDGE, with_world_materials(solid("BridgePlank", "Box", "deck_dark", "Surface", BOX), "deck_dark"))
     # Ropes and the thin posts holding them hide nothing and stop no arrow: drawn only.
     w.write(T_ROPE_POST, {"template": {"name": "RopePost", "components": [
         {"type": "MeshRenderer", "shape": "Cylinder", "materials": [mat("stone")]}]}})
@@ -1316,7 +1318,7 @@ def make_variant(shape, loadout_name, rng, extra=None):
         nx, nz = d[1], -d[0]
         hostages.append({"position": r3([p[0] + nx * lateral, p[1], p[2] + nz * lateral]),
                          "startingRotation": [0, 180, 0], "attackingBotIndexes": list(attackers)})
-    elements = shape.build_elements()
+    elements = shape.build_elements() + zoning_placeholders(shape, name)
     if extra:
         elements = elements + extra
     variant = {
@@ -1332,6 +1334,226 @@ def make_variant(shape, loadout_name, rng, extra=None):
         "hostages": hostages,
     }
     return name, variant
+
+
+# ----------------------------------------------------------------------------------------
+# Zonings: every five levels the world changes (sky, fog, the bots' clothes, the props that
+# the sections' placeholders turn into); palettes colour the shared materials when no
+# zoning is available.
+
+Z_GIANT = "zoning/placeholders/giant.json"
+Z_OBSTACLE = "zoning/placeholders/obstacle.json"
+
+# name, icon colours (disc, emblem), sky (top, horizon, bottom), fog colour and distances,
+# clothes (top, bottom), giant props, obstacle props. A prop is a list of parts:
+# (shape, material colour, local position, scale, rotation).
+ZONINGS = [
+    ("Lagoon", ("#38B6E8", "#FFE08A"), ("#2F86D6", "#BFE9FA", "#7CC7EC"), "#CDEBF7", 140, 620,
+     ("#D23B3B", "#2A2A36"),
+     [[("Cylinder", "#E8D39A", (0, 2, 0), (46, 4, 46), (0, 0, 0)),
+       ("Cylinder", "#8A5A34", (0, 20, 0), (3, 16, 3), (0, 0, 8)),
+       ("Sphere", "#3FAE4A", (3, 38, 0), (26, 10, 26), (0, 0, 0))],
+      [("Sphere", "#7D8792", (0, 0, 0), (60, 48, 54), (0, 30, 0)),
+       ("Sphere", "#4FA357", (0, 20, 0), (40, 16, 36), (0, 30, 0))]],
+     [[("Cylinder", "#F05A4A", (0, 2, 0), (5, 3, 5), (0, 0, 0)),
+       ("Sphere", "#FFFFFF", (0, 6, 0), (4, 4, 4), (0, 0, 0))]]),
+    ("Canyon", ("#E0833A", "#FFF1C9"), ("#D86A3C", "#FFD59A", "#F2A765"), "#F4C58E", 120, 560,
+     ("#2E6FD8", "#F1E4C6"),
+     [[("Box", "#B4553A", (0, 20, 0), (50, 56, 40), (0, 20, 0)),
+       ("Box", "#D98A55", (0, 50, 0), (54, 6, 44), (0, 20, 0))],
+      [("Cylinder", "#4F8A3A", (0, 14, 0), (5, 18, 5), (0, 0, 0)),
+       ("Cylinder", "#4F8A3A", (6, 20, 0), (3, 7, 3), (0, 0, 0)),
+       ("Cylinder", "#C7A06A", (0, 0, 0), (22, 2, 22), (0, 0, 0))]],
+     [[("Sphere", "#A9573B", (0, 0, 0), (12, 9, 10), (0, 40, 0))]]),
+    ("Glacier", ("#9FD8F0", "#FFFFFF"), ("#6FA4D8", "#EAF6FD", "#BFDDF2"), "#E4F1F8", 110, 500,
+     ("#1F2F5A", "#6B3A2A"),
+     [[("Box", "#F4FBFF", (0, 12, 0), (54, 40, 44), (0, 35, 0)),
+       ("Box", "#CFEAF8", (8, 34, 4), (30, 22, 26), (0, 10, 0))],
+      [("Sphere", "#EAF6FD", (0, 6, 0), (56, 40, 46), (0, 0, 0))]],
+     [[("Cylinder", "#F4FBFF", (0, 0.5, 0), (16, 1.5, 12), (0, 30, 0))]]),
+    ("Mangrove", ("#3C8F55", "#D9F27A"), ("#2C7A6A", "#CDEFC4", "#7CC4A4"), "#B9E0C6", 100, 480,
+     ("#F2A33A", "#4A3424"),
+     [[("Cylinder", "#6A4A2E", (0, 18, 0), (5, 20, 5), (0, 0, 0)),
+       ("Sphere", "#2E7D3A", (0, 40, 0), (40, 22, 40), (0, 0, 0)),
+       ("Sphere", "#3E9D4A", (10, 48, 6), (24, 14, 24), (0, 0, 0))],
+      [("Sphere", "#5E6B4E", (0, 0, 0), (44, 30, 40), (0, 10, 0)),
+       ("Sphere", "#2E7D3A", (0, 14, 0), (30, 12, 30), (0, 0, 0))]],
+     [[("Cylinder", "#4FAE4A", (0, 0.3, 0), (12, 0.6, 12), (0, 0, 0)),
+       ("Sphere", "#F6A5C0", (2, 2, 1), (3, 2, 3), (0, 0, 0))]]),
+    ("Dusk Reef", ("#6A4C9C", "#FFB35A"), ("#3B2D6B", "#F59A6B", "#8F5B8E"), "#C98D96", 110, 520,
+     ("#F7F3E8", "#2E8A8A"),
+     [[("Sphere", "#3A3344", (0, 0, 0), (58, 54, 50), (0, 20, 0)),
+       ("Cylinder", "#2A2533", (10, 30, 0), (6, 14, 6), (0, 0, 12))],
+      [("Box", "#4B3D5C", (0, 16, 0), (20, 60, 20), (0, 45, 0)),
+       ("Sphere", "#FFB35A", (0, 50, 0), (8, 8, 8), (0, 0, 0))]],
+     [[("Cylinder", "#2A2533", (0, 2, 0), (3, 4, 3), (0, 0, 0)),
+       ("Sphere", "#FFC46B", (0, 6, 0), (4, 4, 4), (0, 0, 0))]]),
+]
+
+# platform1, platform2, wall, cowboy1, cowboy2, stick, water, fog
+PALETTES = [
+    ("Sunny", "#C9A66B", "#8E6B3E", "#8A8F96", "#D23B3B", "#2A2A36", "#C9B28A", "#2A8FC9", "#CDEBF7"),
+    ("Sandstone", "#D9B07A", "#9A6A3A", "#A7775A", "#2E6FD8", "#F1E4C6", "#B98E5E", "#2E9FB5", "#F4C58E"),
+    ("Frost", "#D7E4EE", "#8FA6B8", "#B7C4CF", "#1F2F5A", "#6B3A2A", "#E4EEF5", "#3A86B8", "#E4F1F8"),
+    ("Moss", "#A8B46A", "#6C7A3E", "#7E8A6A", "#F2A33A", "#4A3424", "#B5BE84", "#2F8A7A", "#B9E0C6"),
+    ("Coral", "#E8B59A", "#A86A5A", "#9A8090", "#F7F3E8", "#2E8A8A", "#E8C9B5", "#3A6FA8", "#C98D96"),
+    ("Slate", "#9AA3AE", "#5E6670", "#6E7680", "#E8C23A", "#22262E", "#B0B8C2", "#2D6F9A", "#C5D3DE"),
+    ("Autumn", "#C98A4A", "#7E4E2A", "#8C6A50", "#3E8A4A", "#3A2A1E", "#D7A26A", "#2F7FA0", "#E8C9A0"),
+    ("Midnight", "#7E86A8", "#454B6A", "#5A5F7A", "#F06A4A", "#E8E8F0", "#9AA0C0", "#1F3F7A", "#8A90B8"),
+]
+
+
+# Per world: the deck, the darker deck (bridges), the sea and its foam. Bots wear the
+# zoning's clothes, chosen to stand out from these.
+WORLD_LOOKS = {
+    "Lagoon": {"deck": "#D9B77E", "deck_dark": "#A7794A", "water": ("#1FA3D6", "#D8F3FF")},
+    "Canyon": {"deck": "#C98A5A", "deck_dark": "#8E5636", "water": ("#2E8C8C", "#CFEDE4")},
+    "Glacier": {"deck": "#A9BCCB", "deck_dark": "#6E8498", "water": ("#2F5F8F", "#E6F4FF")},
+    "Mangrove": {"deck": "#A39260", "deck_dark": "#6A5A3A", "water": ("#3F7F5F", "#B8DCC0")},
+    "Dusk Reef": {"deck": "#B098A0", "deck_dark": "#6E5670", "water": ("#35407F", "#F0B8A0")},
+}
+
+
+def world_material_path(zoning, kind):
+    return "zoning/materials/%s_%s.json" % (zoning_slug(zoning), kind)
+
+
+def with_world_materials(template, kind, node=None):
+    """Adds the switch that gives a scenery piece its world's material."""
+    target = node if node is not None else template["template"]
+    target["components"].append({"type": "WorldBasedMaterial", "worldToMaterials": [
+        {"world": z, "material": world_material_path(z, kind)} for z in sorted(WORLD_LOOKS)]})
+    return template
+
+
+def write_world_materials(w):
+    for zoning, looks in sorted(WORLD_LOOKS.items()):
+        for kind in ("deck", "deck_dark"):
+            w.write(world_material_path(zoning, kind), {"asset": "Material", "shader": "Lit", "colors": [
+                {"name": "_Color", "value": looks[kind]}]})
+        sea, foam = looks["water"]
+        w.write(world_material_path(zoning, "water"), {"asset": "Material", "shader": "Water", "colors": [
+            {"name": "_Color", "value": sea}, {"name": "_FoamColor", "value": foam}],
+            "floats": [{"name": "_WaveScale", "value": 14}, {"name": "_WaveSpeed", "value": 1}]})
+
+
+def zoning_slug(name):
+    return name.lower().replace(" ", "_")
+
+
+def write_png(path, size, pixel):
+    """A small RGBA picture, pixel(x, y) -> (r, g, b, a); written whole or not at all."""
+    rows = b"".join(b"\x00" + bytes(c for x in range(size) for c in pixel(x, y)) for y in range(size))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def hex_rgb(h):
+    return tuple(int(h[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def icon_pixel(index, disc, emblem):
+    """Each world's emblem on its disc: sun, mesa, snowflake-ish peak, leaf, crescent."""
+    d, e = hex_rgb(disc), hex_rgb(emblem)
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / 64 * 2 - 1, (y + 0.5) / 64 * 2 - 1
+        r = math.hypot(u, v)
+        if r > 1:
+            return (0, 0, 0, 0)
+        edge = max(0.0, min(1.0, (1 - r) * 32))
+        if index == 0:
+            inside = math.hypot(u, v + 0.1) < 0.42 or (abs(v - 0.45) < 0.06 and abs(u) < 0.7)
+        elif index == 1:
+            inside = (0.05 < v < 0.55 and abs(u) < 0.55 - (0.55 - v) * 0.3) or (0.55 <= v < 0.62 and abs(u) < 0.7)
+        elif index == 2:
+            inside = v > -0.5 + abs(u) * 1.4 and v < 0.5
+        elif index == 3:
+            inside = math.hypot(u - 0.25, v) < 0.5 and math.hypot(u + 0.25, v) < 0.5 or (abs(u) < 0.04 and 0 < v < 0.7)
+        else:
+            inside = math.hypot(u + 0.05, v) < 0.5 and math.hypot(u - 0.2, v - 0.1) > 0.42
+        c = e if inside else d
+        return (c[0], c[1], c[2], int(255 * edge))
+    return pixel
+
+
+def zoning_prop(name, parts):
+    children = []
+    for i, (shape, colour, pos, scale, rot) in enumerate(parts):
+        children.append({"name": "%s_%d" % (name, i), "position": r3(pos), "rotation": r3(rot), "scale": r3(scale),
+                         "components": [{"type": "MeshRenderer", "shape": shape,
+                                         "materials": ["zoning/materials/%s.json" % colour[1:].lower()]}]})
+    return {"template": {"name": name, "children": children}}
+
+
+def write_zonings(w, data):
+    write_world_materials(w)
+    colours = set()
+    for zi, (name, icon, sky, fog, fog_min, fog_max, clothes, giants, obstacles) in enumerate(ZONINGS):
+        slug = zoning_slug(name)
+        write_png(os.path.join(data, "zoning/icons/%s.png" % slug), 64, icon_pixel(zi, *icon))
+        w.write("zoning/icons/%s.json" % slug, {"asset": "Sprite", "image": "zoning/icons/%s.png" % slug})
+        w.write("zoning/skies/%s.json" % slug, {"asset": "Material", "shader": "Sky", "colors": [
+            {"name": "_TopColor", "value": sky[0]}, {"name": "_HorizonColor", "value": sky[1]},
+            {"name": "_BottomColor", "value": sky[2]}]})
+        giant_paths, obstacle_paths = [], []
+        for gi, parts in enumerate(giants):
+            colours.update(p[1] for p in parts)
+            giant_paths.append(w.write("zoning/props/%s_giant_%d.json" % (slug, gi), zoning_prop("Giant", parts)))
+        for oi, parts in enumerate(obstacles):
+            colours.update(p[1] for p in parts)
+            obstacle_paths.append(w.write("zoning/props/%s_obstacle_%d.json" % (slug, oi),
+                                          zoning_prop("Obstacle", parts)))
+        w.write("zoning/%s.json" % slug, {
+            "asset": "ZoningData", "name": name, "m_Skybox": "zoning/skies/%s.json" % slug,
+            "m_ZoningIcon": "zoning/icons/%s.json" % slug, "m_SkyColor": sky[1],
+            "m_FogDistanceMin": fog_min, "m_FogDistanceMax": fog_max, "m_FogColor": fog,
+            "m_ClothBottomColor": clothes[1], "m_ClothTopColor": clothes[0],
+            "m_GiantProps": giant_paths, "m_ObstacleProps": obstacle_paths})
+    for colour in sorted(colours):
+        w.write("zoning/materials/%s.json" % colour[1:].lower(),
+                {"asset": "Material", "shader": "Lit", "colors": [{"name": "_Color", "value": colour}]})
+    for pi, (name, *c) in enumerate(PALETTES):
+        keys = ("platform1Color", "platform2Color", "wallColor", "cowboy1Color", "cowboy2Color", "stickColor",
+                "waterColor", "forColor")
+        asset = {"asset": "PaletteObject", "name": name}
+        asset.update(dict(zip(keys, c)))
+        w.write("zoning/palettes/%02d_%s.json" % (pi, name.lower()), asset)
+    # The calm sea of palettes without texture: foam the colour of the water, no streaks.
+    w.write("zoning/materials/water_plain.json", {"asset": "Material", "shader": "Water", "colors": [
+        {"name": "_Color", "value": "#2A8FC9"}, {"name": "_FoamColor", "value": "#2A8FC9"}]})
+    # Placeholders keep a plain look of their own, so a section without zoning still shows
+    # something in the sea.
+    w.write(Z_GIANT, {"template": {"name": "GiantPlaceholder", "components": [{"type": "ZR_GiantProp"}],
+                                   "children": [{"name": "Rock", "scale": [40, 30, 36], "components": [
+                                       {"type": "MeshRenderer", "shape": "Sphere", "materials": [mat("rock")]}]}]}})
+    w.write(Z_OBSTACLE, {"template": {"name": "ObstaclePlaceholder",
+                                      "components": [{"type": "ZR_Obstacle", "m_IsAtSeaLevel": True}],
+                                      "children": [{"name": "Rock", "scale": [10, 6, 8], "components": [
+                                          {"type": "MeshRenderer", "shape": "Sphere", "materials": [mat("rock")]}]}]}})
+
+
+def zoning_placeholders(shape, name):
+    """Two landmarks far out in the sea and one small obstacle nearer the path, per section,
+    away from the path so they never hide a bot."""
+    rng = Lcg(sum(ord(c) * (i + 1) for i, c in enumerate(name)))
+    out = []
+    side = 1 if rng.next() & 1 else -1
+    for f, kind, far in ((0.25, Z_GIANT, (95, 140)), (0.75, Z_GIANT, (95, 140)), (0.5, Z_OBSTACLE, (38, 55))):
+        p, d, width = shape.at(f)
+        nx, nz = d[1], -d[0]
+        off = side * (width / 2.0 + rng.uniform(*far))
+        out.append(element(kind, (p[0] + nx * off, WATER_Y, p[2] + nz * off), (0, rng.uniform(0, 360), 0), (1, 1, 1)))
+        side = -side
+    return out
 
 
 # ----------------------------------------------------------------------------------------
@@ -1578,7 +1800,7 @@ def main():
     data = os.path.normpath(args.data)
     # Our own folders are rewritten from scratch so stale files never linger.
     for sub in ("levels", "sections", "templates/scenery", "templates/props", "templates/bots",
-                "templates/hostages", "templates/materials"):
+                "templates/hostages", "templates/materials", "zoning"):
         shutil.rmtree(os.path.join(data, sub), ignore_errors=True)
     w = Writer(data)
     write_materials(w)
@@ -1586,10 +1808,12 @@ def main():
     write_checkpoint_and_finish(w)
     write_bots(w)
     write_arrows(w)
-    w.write("templates/water.json", {"template": {"name": "Water", "components": [{"type": "Water"}], "children": [
+    write_zonings(w, data)
+    water = {"template": {"name": "Water", "components": [{"type": "Water"}], "children": [
         {"name": "Surface", "scale": [300, 1, 300],
          "components": [{"type": "MeshRenderer", "shape": "Plane", "materials": [mat("water")],
-                         "castShadows": False}]}]}})
+                         "castShadows": False}]}]}}
+    w.write("templates/water.json", with_world_materials(water, "water", water["template"]["children"][0]))
 
     shapes = make_shapes()
     check_shapes(shapes)

@@ -1,5 +1,6 @@
 #include "game/progression/zoning_progress_bar.h"
 
+#include "engine/ui/ui_rect.h"
 #include "game/progression/palette_editor.h"
 
 namespace ql {
@@ -20,7 +21,17 @@ void ZoningProgressBar::Initialize(int stepCount) {
   // Only the missing steps are added, so a longer zoning never doubles the bar.
   for (int i = have; i < stepCount; ++i) {
     SceneObject& step = GetWorld().Instantiate(*original, container);
+    step.SetActive(true);  // the template may wait hidden in the scene
     m_Steps.emplace_back(step.Get<ZoningProgressStep>());
+  }
+  // The steps share the container's width evenly, from left to right.
+  for (int i = 0; i < stepCount; ++i) {
+    const ZoningProgressStep* step = m_Steps[static_cast<std::size_t>(i)].Get();
+    UiRect* rect = step ? step->Object().Get<UiRect>() : nullptr;
+    if (!rect) continue;
+    const float x = (static_cast<float>(i) + 0.5f) / static_cast<float>(stepCount);
+    rect->SetAnchors({x, 0.5f}, {x, 0.5f});
+    rect->SetAnchoredPosition({0, 0});
   }
 }
 
