@@ -250,12 +250,15 @@ void CheckSight(PhysicsWorld& physics, GameController& controller, const Hero* h
   }
   // The hero is elsewhere (at the start); he is modelled as his box at each place instead.
   const LayerMask mask = hero->m_BotDetectorLayer & ~LayerBit(kHeroLayer);
-  for (const Ref<SceneObject>& ref : controller.activeBots) {
-    const SceneObject* object = ref.Get();
-    const Bot* bot = object ? object->Get<Bot>() : nullptr;
-    if (!bot || !bot->IsVisibilityCheckRequired()) continue;
-    const Vec3 hip = bot->Position();
-    const Vec3 head = bot->VisibilityCheckPosition();
+  // Every target the hero stops at only when he sees it: the bots and the hostages.
+  for (const Ref<ITarget>& ref : controller.activeTargets) {
+    const ITarget* target = ref.Get();
+    const auto* component = dynamic_cast<const Component*>(target);
+    if (!target || !component || !target->IsVisibilityCheckRequired()) continue;
+    const SceneObject* object = &component->Object();
+    const Bot* bot = dynamic_cast<const Bot*>(target);
+    const Vec3 hip = target->Position();
+    const Vec3 head = target->VisibilityCheckPosition();
     const double botFraction = spline.Project(hip, 0, 1);
     int blocked = 0, seen = 0;
     std::string firstBlocker;
@@ -263,7 +266,7 @@ void CheckSight(PhysicsWorld& physics, GameController& controller, const Hero* h
     for (std::size_t i = 0; i < path.points.size() && path.fractions[i] < botFraction; ++i) {
       const Vec3 place = path.points[i];
       const float d = Horizontal(place, hip);
-      if (d < bot->MinDistanceFromTarget() || d > bot->StoppingDistanceFromTarget()) continue;
+      if (d < target->MinDistanceFromTarget() || d > target->StoppingDistanceFromTarget()) continue;
       const Vec3 dir = glm::normalize(place - head);
       const auto enter = RayEntersBox(head, dir, place - Vec3(kHeroHalfWidth, 0, kHeroHalfWidth),
                                       place + Vec3(kHeroHalfWidth, kHeroHeight, kHeroHalfWidth));
@@ -284,10 +287,11 @@ void CheckSight(PhysicsWorld& physics, GameController& controller, const Hero* h
       std::snprintf(text, sizeof text,
                     "hidden from %d of %d places in braking range, first at %s by ", blocked,
                     blocked + seen, Where(firstAt).c_str());
-      out.push_back(
-          {"sight",
-           object->Name() + " " + EnumName(bot->botType) + " in " + SectionPlace(controller, hip),
-           head, text + firstBlocker});
+      out.push_back({"sight",
+                     object->Name() +
+                         (bot ? std::string(" ") + EnumName(bot->botType) : std::string()) +
+                         " in " + SectionPlace(controller, hip),
+                     head, text + firstBlocker});
     }
   }
 }

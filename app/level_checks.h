@@ -8,8 +8,9 @@
 //     deeper, and never above any of it;
 //   - anchoring: every rock, pillar, wall and prop stands in the water or rests on
 //     something;
-//   - sight: from the braking distance in to the stopping distance, every bot's head sees
-//     the hero's place on the path through the hero's own sight mask.
+//   - sight: from the braking distance in to the stopping distance, every bot's head (and
+//     every hostage's sight point, its feet) sees the hero's place on the path through the
+//     hero's own sight mask.
 // Costs: a few thousand ray casts for a long level (a few milliseconds in a release build).
 // Does not: play the level, move anything or check what bots do once awake. (The support
 // ray of a piece leaves the piece itself out by putting it on the Ignore Raycast layer for

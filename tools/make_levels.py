@@ -957,7 +957,8 @@ class Shape:
         if k <= 0 or k >= len(self.nodes) - 1 or self.bends_at(k):
             return 1.0
         a, n, b = self.nodes[k - 1], self.nodes[k], self.nodes[k + 1]
-        return 1.0 if abs(stretch_slope(a, n) - stretch_slope(n, b)) < 1e-6 else 0.0
+        # In a hollow the extensions stay under the other piece; over a crest they would not.
+        return 1.0 if stretch_slope(n, b) > stretch_slope(a, n) - 1e-6 else 0.0
 
     def bends_at(self, k):
         """Whether the path turns sideways at node k."""
@@ -1142,7 +1143,7 @@ SHAPE_LOADOUTS = {
     "drop_ramp": ["solo", "pair"],
     "drop_steps": ["pair", "ninja"],
     "hill": ["pair", "gunner"],
-    "dip": ["pair", "held"],
+    "dip": ["pair", "trio"],  # no hostage up on a hump: it sees the hero from its feet
     "ramp_bend_right": ["pair", "ninja"],
     "ramp_bend_left": ["pair", "giant"],
     "drop_bend_left": ["solo", "trio"],
@@ -1195,14 +1196,17 @@ def segment_distance(p, a, b):
     return math.hypot(p[0] - a[0] - ax * t, p[1] - a[1] - az * t)
 
 
-def props_for(shape, rng, count, bots=()):
-    """Crates, glass and barrels along the deck edges, never across a bot's sight of the
-    hero (a prop there would hide the bot, and the hero would run past it)."""
-    lines = sight_lines(shape, bots)
+def props_for(shape, rng, count, bots=(), hostages=()):
+    """Crates, glass and barrels along the deck edges, never across a bot's or a hostage's
+    sight of the hero (a prop there would hide it, and the hero would run past it)."""
+    lines = sight_lines(shape, list(bots) + list(hostages))
     total = shape.arc()[-1]
     # The next section's bots look back over the last stretch of this one.
     last = max(0.15, min(0.75, 1 - 85.0 / total))
     after_bots = [shape_fraction(shape, b["position"]) for b in bots]
+    # Nothing in the 140 before a hostage: it sees from its feet, and the hero may come at it
+    # from the side (a generated level shifts sections sideways), so its sight sweeps the deck.
+    viewers = [shape_fraction(shape, v["position"]) * total for v in hostages]
     out = []
     for i in range(count):
         template = rng.choice(PROPS)
@@ -1211,7 +1215,7 @@ def props_for(shape, rng, count, bots=()):
                 f = after_bots[i % len(after_bots)] + rng.uniform(8, 30) / total
             else:
                 f = rng.uniform(0.15, last)
-            if f > last:
+            if f > last or any(0 < a - f * total <= 140 for a in viewers):
                 continue
             p, d, width = shape.at(f)
             side = -1 if rng.next() & 1 else 1
@@ -1327,7 +1331,8 @@ def make_variant(shape, loadout_name, rng, extra=None):
         "bounds": shape.bounds(),
         "elements": elements,
         "pathPoints": shape.path_points(),
-        "propElements": props_for(shape, rng, 1 + len(lo["bots"]) + (1 if shape.length > 300 else 0), bots)
+        "propElements": props_for(shape, rng, 1 + len(lo["bots"]) + (1 if shape.length > 300 else 0), bots,
+                                  hostages)
         if loadout_name != "empty" else props_for(shape, rng, 1),
         "bots": bots,
         "levelAccess": lo["access"],

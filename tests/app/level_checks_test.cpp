@@ -62,7 +62,7 @@ void PrintTo(const LevelBlock& b, std::ostream* os) {
 class ShippedLevels : public testing::TestWithParam<LevelBlock> {};
 
 // Built, not played: every joint on solid ground, no step, the sea where the rule puts it,
-// no floating scenery, every bot in sight of the hero's approach.
+// no floating scenery, every bot and hostage in sight of the hero's approach.
 TEST_P(ShippedLevels, HaveNoFaultAPlayerWouldSee) {
   const LevelBlock block = GetParam();
   TempDir dir;
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "templates/bots/bot_default_c.json", "templates/bots/bot_giant.json",
                     "templates/bots/bot_hulk_gun.json", "templates/bots/bot_ninja.json",
                     "templates/bots/bot_holding_hostage.json", "templates/bots/bot_in_bike.json",
-                    "templates/hostages/hostage.json"),
+                    "templates/hostages/hostage.json", "templates/hostages/hostage_held.json"),
     [](const testing::TestParamInfo<const char*>& info) {
       std::string name = fs::path(info.param).stem().string();
       for (char& c : name)
