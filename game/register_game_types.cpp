@@ -26,6 +26,7 @@
 #include "game/flow/success_view.h"
 #include "game/flow/ui_check_point_controller.h"
 #include "game/flow/water.h"
+#include "game/hero/appreciation.h"
 #include "game/hero/archer.h"
 #include "game/hero/arrow.h"
 #include "game/hero/arrow_manager.h"
@@ -38,8 +39,13 @@
 #include "game/hero/destructible.h"
 #include "game/hero/door.h"
 #include "game/hero/explosive.h"
+#include "game/hero/gauge1_controller.h"
+#include "game/hero/gauge2_controller.h"
+#include "game/hero/gauge_controller.h"
 #include "game/hero/hero.h"
+#include "game/hero/kill_text.h"
 #include "game/hero/new_arrow_ui_handler.h"
+#include "game/hero/perfect_text.h"
 #include "game/hero/player_bow.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/bump_rect.h"
@@ -122,6 +128,12 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Destructible>("Destructible");
   TypeRegistry::RegisterComponent<Explosive>("Explosive");
   TypeRegistry::RegisterComponent<BalancingProp>("BalancingProp");
+  TypeRegistry::RegisterComponent<KillText>("KillText");
+  TypeRegistry::RegisterComponent<PerfectText>("PerfectText");
+  TypeRegistry::RegisterComponent<Appreciation>("Appreciation");
+  TypeRegistry::RegisterComponent<GaugeController>("GaugeController");
+  TypeRegistry::RegisterComponent<Gauge1Controller>("Gauge1Controller");
+  TypeRegistry::RegisterComponent<Gauge2Controller>("Gauge2Controller");
   TypeRegistry::RegisterComponent<CheckPoint>("CheckPoint");
   TypeRegistry::RegisterComponent<FinishLine>("FinishLine");
   TypeRegistry::RegisterComponent<UICheckPointController>("UICheckPointController");

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
 #include "engine/ui/ui_image.h"
 #include "game/progression/nine_slice_bone_holder.h"
+#include "game/progression/world_based_material.h"
 #include "game/progression/zoning_progress_bar.h"
 #include "game/progression/zoning_section.h"
 #include "game/progression/zr_ground.h"
@@ -246,6 +248,30 @@ TEST_F(ReplacerWorld, AStretchableGroundPieceTakesThePlaceholdersSize) {
   const Vec3 cornerScale = copy->GetTransform().Child(0)->LocalScale();
   EXPECT_NEAR(cornerScale.x, 0.25f, 1e-6f);
   EXPECT_NEAR(cornerScale.z, 0.5f, 1e-6f);
+}
+
+TEST_F(ZoningWorld, AWorldBasedMaterialTakesTheMaterialOfTheCurrentWorldOnly) {
+  auto sand = std::make_shared<Material>();
+  auto snow = std::make_shared<Material>();
+  auto own = std::make_shared<Material>();
+  auto make = [&] {
+    SceneObject& o = world->CreateObject("Deck");
+    o.SetActive(false);
+    MeshRenderer& renderer = o.AddComponent<MeshRenderer>();
+    renderer.SetSharedMaterial(own);
+    o.AddComponent<WorldBasedMaterial>().worldToMaterials = {
+        {"World0", sand}, {"World1", sand}, {"World1", snow}};
+    o.SetActive(true);
+    return &renderer;
+  };
+  Play(6);  // World1: the later pair for a world wins
+  MeshRenderer* inWorld1 = make();
+  world->Step(0.01f);
+  EXPECT_EQ(inWorld1->SharedMaterial(), snow.get());
+  Play(11);  // World2 is not mapped: the deck keeps its own
+  MeshRenderer* inWorld2 = make();
+  world->Step(0.01f);
+  EXPECT_EQ(inWorld2->SharedMaterial(), own.get());
 }
 
 }  // namespace
