@@ -38,6 +38,7 @@
 #include "game/hero/crate.h"
 #include "game/hero/destructible.h"
 #include "game/hero/door.h"
+#include "game/hero/drag_config.h"
 #include "game/hero/explosive.h"
 #include "game/hero/gauge1_controller.h"
 #include "game/hero/gauge2_controller.h"
@@ -45,6 +46,7 @@
 #include "game/hero/hero.h"
 #include "game/hero/kill_text.h"
 #include "game/hero/new_arrow_ui_handler.h"
+#include "game/hero/object_dragger_halvik.h"
 #include "game/hero/perfect_text.h"
 #include "game/hero/player_bow.h"
 #include "game/hero/time_manager.h"
@@ -128,6 +130,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Destructible>("Destructible");
   TypeRegistry::RegisterComponent<Explosive>("Explosive");
   TypeRegistry::RegisterComponent<BalancingProp>("BalancingProp");
+  TypeRegistry::RegisterComponent<DragConfig>("DragConfig");
+  TypeRegistry::RegisterComponent<ObjectDraggerHalvik>("ObjectDraggerHalvik");
   TypeRegistry::RegisterComponent<KillText>("KillText");
   TypeRegistry::RegisterComponent<PerfectText>("PerfectText");
   TypeRegistry::RegisterComponent<Appreciation>("Appreciation");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,11 @@
 #include "engine/tween/tween_system.h"
 #include "game/progression/move_up_and_fade.h"
 #include "game/progression/nine_slice_bone_holder.h"
+#include "game/progression/on_button_click_send_event.h"
 #include "game/progression/on_collision_send_event.h"
 #include "game/progression/rotate.h"
 #include "game/progression/rotate_sequence.h"
+#include "game/progression/rotate_transform.h"
 #include "game/progression/scale_tween.h"
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
@@ -187,6 +190,42 @@ TEST_F(SmallWorld, ContactsRaiseTheEventMappedToTheOthersTagOnly) {
   sender.OnCollisionEnter(withHero);
   EXPECT_EQ(raised, std::vector<std::string>{"Hero"}) << "the later pair for a tag wins";
   EventManager::StopListening("OnBounce", key);
+}
+
+TEST_F(SmallWorld, RotateTransformRollsOnlyWhileEnabledAndDropsTheOtherTilts) {
+  RotateTransform& roll = Make<RotateTransform>("Spinner", [](SceneObject& o, RotateTransform& c) {
+    o.GetTransform().SetEulerAngles({20, 30, 0});
+    c.m_RotationSpeed = 90;
+  });
+  Run(0.5f);
+  const Vec3 angles = roll.Object().GetTransform().EulerAngles();
+  EXPECT_NEAR(angles.x, 0, 1e-3f);
+  EXPECT_NEAR(angles.y, 0, 1e-3f);
+  EXPECT_NEAR(std::fmod(angles.z + 360, 360.0f), 315, 1.0f) << "a roll of -45 degrees";
+  roll.SetEnabled(false);
+  EXPECT_FALSE(roll.IsRotation());
+  Run(0.5f);
+  EXPECT_NEAR(std::fmod(roll.Object().GetTransform().EulerAngles().z + 360, 360.0f), 315, 1.0f);
+}
+
+TEST_F(SmallWorld, AButtonClickRaisesItsEventWithItsValue) {
+  world.CreateObject("Bus").AddComponent<EventManager>();
+  world.CreateObject("Bindings").AddComponent<EventDelegateManager>();
+  std::vector<std::string> got;
+  const CallbackKey key = EventManager::StartListening("OnRetry", [&](const EventPayload& data) {
+    const std::string* text = std::any_cast<std::string>(&data);
+    got.push_back(text ? *text : "(none)");
+  });
+  OnButtonClickSendEvent& sender =
+      Make<OnButtonClickSendEvent>("Retry", [](SceneObject& o, OnButtonClickSendEvent& c) {
+        o.AddComponent<UiButton>();
+        c.eventName = "OnRetry";
+        c.value = "level";
+      });
+  world.Step(kFrame);  // first frame: listens to its button
+  sender.Object().Get<UiButton>()->onClick.Invoke();
+  EXPECT_EQ(got, std::vector<std::string>{"level"});
+  EventManager::StopListening("OnRetry", key);
 }
 
 }  // namespace
