@@ -659,8 +659,9 @@ T_HOSTAGE = "templates/hostages/hostage.json"
 T_HOSTAGE_HELD = "templates/hostages/hostage_held.json"
 HOSTAGE_LOOKS = ("skin_light", "top_white", "bottom_denim")
 # Where a holder keeps its hostage (a world offset): in front of it toward the hero and under
-# its raised arm, leaving its head and chest open to a careful shot.
-HELD_HOSTAGE_OFFSET = [3.6, 0, -4.0]
+# its raised arm, leaving its head and chest open and the way of arrows at them clear of the
+# hostage even once it throws its arms up.
+HELD_HOSTAGE_OFFSET = [5.5, 0, -2.5]
 # The chain runs from a post at the hostage's side (its local -x, the hero's right once the
 # hostage faces him) to a shackle round its waist; the links hang on hinges from the post.
 CHAIN_POST_X = -7.0
