@@ -207,8 +207,9 @@ TEST_F(CheckpointScene, LossPlaysNoConfettiButStillUnsubscribesAndAWinBurstsAtTh
   controller->GameComplete(true);
   ASSERT_EQ(Confetti(), 1);
   for (const ParticleSystem* p : world->FindAll<ParticleSystem>()) {
-    if (p->Preset() == ParticlePreset::Confetti)
+    if (p->Preset() == ParticlePreset::Confetti) {
       EXPECT_EQ(p->GetTransform().Position(), finish->finishLinePosition);
+    }
   }
   EXPECT_EQ(controller->OnGameCompleted.Count(), 0u);
 }

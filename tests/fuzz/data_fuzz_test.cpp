@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "app/options.h"
@@ -81,9 +80,13 @@ struct Scratch : ::testing::Test {
 // The level that plays a damaged file: its own number for a level, a level that uses a
 // section, else one picked by the seed.
 int LevelFor(const fs::path& data, const std::string& file, std::uint64_t seed) {
-  static const std::regex kLevel("levels/level_0*([0-9]+)\\.json");
-  std::smatch match;
-  if (std::regex_match(file, match, kLevel)) return std::stoi(match[1]);
+  constexpr std::string_view kPrefix = "levels/level_", kSuffix = ".json";
+  if (file.starts_with(kPrefix) && file.ends_with(kSuffix)) {
+    const std::string digits =
+        file.substr(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size());
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
+      return std::stoi(digits);
+  }
   if (file.starts_with("sections/")) {
     for (int n = 1; n <= 60; ++n) {
       char name[32];
