@@ -6,10 +6,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 
-#include "app/engine_services.h"
 #include "app/register_types.h"
+#include "bench/game_world.h"
 #include "engine/assets/asset_library.h"
 #include "engine/physics/box_collider.h"
 #include "engine/prefs/preferences_service.h"
@@ -21,7 +20,6 @@
 
 namespace ql {
 namespace {
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBots = 40;
@@ -30,20 +28,10 @@ constexpr float kFrame = 1.0f / 60;
 void WalkingBots(benchmark::State& state) {
   const bool withPhysics = state.range(0) != 0;
   RegisterAllTypes();
-  char pattern[] = "/tmp/ql-bench-XXXXXX";
-  const fs::path profile = mkdtemp(pattern);
-  KestrelSdk::SetServices(std::make_shared<SimulatedPublisher>());
   {
-    World world;
-    world.AddService(std::make_unique<PreferencesService>(profile));
-    InstallServices(world, QL_SOURCE_DATA_DIR, false, "");
-    AssetLibrary library(world, QL_SOURCE_DATA_DIR);
-    world.SetSceneBuilder([&](World&, int index) {
-      library.BuildScene(index == 0 ? "scenes/startup.json" : "scenes/game.json");
-    });
-    world.LoadSceneNow(0);
-    world.LoadSceneNow(1);
-    world.Step(kFrame);
+    BenchGameWorld game(kFrame);
+    World& world = game.world;
+    AssetLibrary& library = game.library;
     Hero* hero = world.FindFirst<Hero>();
     SceneObject* bot = library.Template("templates/bots/bot_default_a.json");
     if (!hero || !bot) {
@@ -52,10 +40,7 @@ void WalkingBots(benchmark::State& state) {
     }
     hero->SetEnabled(false);  // he stands: the bots come to him
     const Vec3 at = hero->GetTransform().Position();
-    SceneObject& deck = world.CreateObject("Deck");
-    deck.SetTag("Surface");
-    deck.GetTransform().SetPosition(at + Vec3(0, -5, 0));
-    deck.AddComponent<BoxCollider>().SetSize({600, 10, 600});
+    game.AddDeckUnder(at);
     std::vector<Bot*> bots;
     for (int i = 0; i < kBots; ++i) {
       const float angle = glm::two_pi<float>() * static_cast<float>(i) / kBots;
@@ -99,7 +84,6 @@ void WalkingBots(benchmark::State& state) {
         }));
   }
   KestrelSdk::SetServices(nullptr);
-  fs::remove_all(profile);
 }
 BENCHMARK(WalkingBots)
     ->ArgName("withPhysics")

@@ -10,12 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 
-#include "app/engine_services.h"
 #include "app/register_types.h"
 #include "bench/counting_new.h"
+#include "bench/game_world.h"
 #include "engine/assets/asset_library.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
@@ -31,7 +30,6 @@
 
 namespace ql {
 namespace {
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using KestrelPackages::Tech::PoolManager;
 
@@ -84,20 +82,10 @@ class TimedArrow : public Component {
 void ArrowsInFlight(benchmark::State& state) {
   RegisterAllTypes();
   TypeRegistry::RegisterComponent<TimedArrow>("TimedArrow");
-  char pattern[] = "/tmp/ql-bench-XXXXXX";
-  const fs::path profile = mkdtemp(pattern);
-  KestrelSdk::SetServices(std::make_shared<SimulatedPublisher>());
   {
-    World world;
-    world.AddService(std::make_unique<PreferencesService>(profile));
-    InstallServices(world, QL_SOURCE_DATA_DIR, false, "");
-    AssetLibrary library(world, QL_SOURCE_DATA_DIR);
-    world.SetSceneBuilder([&](World&, int index) {
-      library.BuildScene(index == 0 ? "scenes/startup.json" : "scenes/game.json");
-    });
-    world.LoadSceneNow(0);
-    world.LoadSceneNow(1);
-    world.Step(kFrame);
+    BenchGameWorld game(kFrame);
+    World& world = game.world;
+    AssetLibrary& library = game.library;
     Hero* hero = world.FindFirst<Hero>();
     PoolManager* pools = PoolManager::Instance();
     SceneObject* botTemplate = library.Template("templates/bots/bot_default_a.json");
@@ -108,10 +96,7 @@ void ArrowsInFlight(benchmark::State& state) {
     }
     hero->SetEnabled(false);
     const Vec3 at = hero->GetTransform().Position();
-    SceneObject& deck = world.CreateObject("Deck");
-    deck.SetTag("Surface");
-    deck.GetTransform().SetPosition(at + Vec3(0, -5, 0));
-    deck.AddComponent<BoxCollider>().SetSize({600, 10, 600});
+    game.AddDeckUnder(at);
 
     // Bots in a ring, standing; they take hits but never die, so the targets stay.
     std::vector<Transform*> targets;
@@ -204,7 +189,6 @@ void ArrowsInFlight(benchmark::State& state) {
     g_tally.counting = false;
   }
   KestrelSdk::SetServices(nullptr);
-  fs::remove_all(profile);
 }
 BENCHMARK(ArrowsInFlight)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
