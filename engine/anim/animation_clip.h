@@ -47,7 +47,7 @@ struct ClipEvent {
   std::string operation;
 
   static void DeclareFields(FieldList<ClipEvent>& f) {
-    f.Add("time", &ClipEvent::time).Add("operation", &ClipEvent::operation);
+    f.Add("time", &ClipEvent::time).Range(0, 3600).Add("operation", &ClipEvent::operation);
   }
 };
 
@@ -69,6 +69,7 @@ class AnimationClip {
 
   static void DeclareFields(FieldList<AnimationClip>& f) {
     f.Add("length", &AnimationClip::length)
+        .Range(0, 3600)
         .Add("loop", &AnimationClip::loop)
         .Add("interpolation", &AnimationClip::interpolation)
         .Add("tracks", &AnimationClip::tracks)

@@ -43,7 +43,9 @@ class AnimationStateMachine : public Component {
   static void DeclareFields(FieldList<AnimationStateMachine>& f) {
     f.Add("controller", &AnimationStateMachine::controller)
         .Add("speed", &AnimationStateMachine::speed)
-        .Add("offsetScale", &AnimationStateMachine::offsetScale);
+        .Range(0, 100)
+        .Add("offsetScale", &AnimationStateMachine::offsetScale)
+        .Range(0, 100);
   }
 
   // Replaces the controller; every layer restarts in its default state with default

@@ -92,7 +92,9 @@ class HumanoidBody : public Component {
 
   static void DeclareFields(FieldList<HumanoidBody>& f) {
     f.Add("height", &HumanoidBody::height)
+        .Range(1, 1000)
         .Add("bulk", &HumanoidBody::bulk)
+        .Range(0.01, 100)
         .Add("shapes", &HumanoidBody::shapes)
         .Add("skinObjectName", &HumanoidBody::skinObjectName)
         .Add("materials", &HumanoidBody::materials);

@@ -14,6 +14,13 @@ std::string DataProblem::ToString() const {
   return out + ": " + message;
 }
 
+// What an object node's transform may hold. A scale of 0 flattens every collider below it
+// (physics refuses the shape); a far-off position or a huge scale puts bodies where the
+// physics' numbers fail. Negative scales are never authored (mirroring flips colliders).
+constexpr FieldInfo::NumberRange kPositionRange{-100000, 100000};
+constexpr FieldInfo::NumberRange kRotationRange{-360, 360};
+constexpr FieldInfo::NumberRange kScaleRange{0.001, 1000};
+
 // Reads one file's nodes and fields: ids are local to the file.
 class AssetLibrary::FileReader final : public FieldReader {
  public:
@@ -121,8 +128,13 @@ class AssetLibrary::FileReader final : public FieldReader {
   void ReadPendingFields() {
     for (Pending& p : pending_) {
       RestorePath(p.path);
-      ReadDeclaredFields(p.component, p.component->Type().fields, *p.json, *this,
-                         {"type", "id", "enabled"});
+      const ComponentType& type = p.component->Type();
+      const int errorsBefore = errors_;
+      ReadDeclaredFields(p.component, type.fields, *p.json, *this, {"type", "id", "enabled"});
+      // Whole-component checks see only values that read cleanly, so one slip is one problem.
+      if (type.validate && errors_ == errorsBefore) {
+        for (std::string& problem : type.validate(*p.component)) Error(std::move(problem));
+      }
       if (p.json->contains("enabled")) {
         PushField("enabled");
         bool enabled = true;
@@ -185,14 +197,17 @@ class AssetLibrary::FileReader final : public FieldReader {
       object.SetActive(active);
     } else if (key == "position") {
       Vec3 v = t.LocalPosition();
+      if (!NumbersInRange(value, kPositionRange, *this)) return;
       FieldCodec<Vec3>::Read(value, v, *this);
       t.SetLocalPosition(v);
     } else if (key == "rotation") {
       Quat q = t.LocalRotation();
+      if (!NumbersInRange(value, kRotationRange, *this)) return;
       FieldCodec<Quat>::Read(value, q, *this);
       t.SetLocalRotation(q);
     } else if (key == "scale") {
       Vec3 v = t.LocalScale();
+      if (!NumbersInRange(value, kScaleRange, *this)) return;
       FieldCodec<Vec3>::Read(value, v, *this);
       t.SetLocalScale(v);
     } else {

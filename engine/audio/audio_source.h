@@ -35,6 +35,7 @@ class AudioSource : public Component {
   static void DeclareFields(FieldList<AudioSource>& f) {
     f.Add("clip", &AudioSource::clip)
         .Add("volume", &AudioSource::volume)
+        .Range(0, 10)
         .Add("playOnEnable", &AudioSource::playOnEnable);
   }
 

@@ -41,6 +41,55 @@ const char* JsonTypeName(const Json& value) {
   }
 }
 
+namespace {
+std::string RangeText(const FieldInfo::NumberRange& range) {
+  return fmt::format("{}..{}", range.min, range.max);
+}
+}  // namespace
+
+namespace {
+// Field types nest numbers at most two arrays deep (a list of vectors); anything deeper is
+// the wrong shape, left to the field's reader, and never walked (it may be thousands deep).
+constexpr int kDeepestNumbers = 2;
+
+bool NumbersInRangeAt(const Json& value, const FieldInfo::NumberRange& range, FieldReader& reader,
+                      int depth) {
+  if (value.is_number()) {
+    const double number = value.get<double>();
+    if (number >= range.min && number <= range.max) return true;
+    reader.Error("the value " + value.dump() + " is outside the allowed range " + RangeText(range));
+    return false;
+  }
+  if (!value.is_array() || depth >= kDeepestNumbers) return true;
+  bool ok = true;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (!value[i].is_number() && !value[i].is_array()) continue;
+    reader.PushField("[" + std::to_string(i) + "]");
+    ok &= NumbersInRangeAt(value[i], range, reader, depth + 1);
+    reader.PopField();
+  }
+  return ok;
+}
+}  // namespace
+
+bool NumbersInRange(const Json& value, const FieldInfo::NumberRange& range, FieldReader& reader) {
+  return NumbersInRangeAt(value, range, reader, 0);
+}
+
+namespace {
+// What the declaration asks of the value beyond its type; false (after reporting) when the
+// value is refused and must not be read.
+bool MeetsConstraints(const FieldInfo& field, const Json& value, FieldReader& reader) {
+  if (field.range && !NumbersInRange(value, *field.range, reader)) return false;
+  if (field.notEmpty && (value.is_array() || value.is_string()) && value.empty()) {
+    reader.Error(value.is_array() ? "is empty (at least one item is needed)"
+                                  : "is empty (a text is needed)");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 void ReadDeclaredFields(void* owner, const std::vector<FieldInfo>& fields, const Json& object,
                         FieldReader& reader, std::initializer_list<std::string_view> reservedKeys) {
   for (const auto& [key, value] : object.items()) {
@@ -57,7 +106,7 @@ void ReadDeclaredFields(void* owner, const std::vector<FieldInfo>& fields, const
     reader.PushField(key);
     if (!field) {
       reader.Error("unknown field");
-    } else {
+    } else if (MeetsConstraints(*field, value, reader)) {
       field->read(owner, value, reader);
     }
     reader.PopField();

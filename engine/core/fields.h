@@ -6,6 +6,12 @@
 //
 // and the same declaration serves the data loader (reading JSON), instantiation (copying
 // field values, remapping references inside the copied tree) and dumps (writing JSON).
+// A declaration also carries what the game needs of the value, so that the loader (which
+// the validator runs too) refuses it with the file and field instead of the game meeting it
+// mid-level:
+//
+//     f.Add("radius", &SphereCollider::radius_).Range(0.001, 10000)   // every number in it
+//      .Add("levels", &LevelList::levels).Required().NotEmpty();
 // Supported field types: bool, integers, float, double, std::string, enums with EnumNames,
 // Vec2/3/4, Quat (Euler degrees), Color, Ref<T> (an object or component of the same file,
 // or a template file), std::shared_ptr<T> of a data asset, std::vector of any of these, and
@@ -16,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -83,6 +90,15 @@ struct FieldInfo {
   std::function<void(void* owner, const RefRemap& remap)> remap;
   // The data must give it (and not as null): what the game cannot do without.
   bool required = false;
+  // Every number in the value (each axis of a vector, each item of a list) lies in
+  // min..max, both included. Checked on the JSON before it is read, so a refused value
+  // leaves the field's default and makes one problem.
+  struct NumberRange {
+    double min = 0, max = 0;
+  };
+  std::optional<NumberRange> range;
+  // A list (or text) that must hold at least one item (character).
+  bool notEmpty = false;
 };
 
 const char* JsonTypeName(const Json& value);
@@ -93,18 +109,71 @@ struct FieldCodec;
 template <class T, class = void>
 struct HasDeclaredFields : std::false_type {};
 
+// Field types whose value is made of numbers: a number, a vector of numbers, or lists of
+// them. Only these take a range.
+template <class T>
+inline constexpr bool kNumbersOnly = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+template <int N>
+inline constexpr bool kNumbersOnly<glm::vec<N, float, glm::defaultp>> = true;
+template <class T>
+inline constexpr bool kNumbersOnly<std::vector<T>> = kNumbersOnly<T>;
+
+template <class T>
+inline constexpr bool kHasLength = false;
+template <>
+inline constexpr bool kHasLength<std::string> = true;
+template <class T>
+inline constexpr bool kHasLength<std::vector<T>> = true;
+
+template <class Owner>
+class FieldList;
+
+// The field just added, so that what the game needs of it is said where it is declared.
+// Everything else passes on to the list.
+template <class Owner, class M>
+class DeclaredField {
+ public:
+  explicit DeclaredField(FieldList<Owner>& list) : list_(list) {}
+
+  // A record read from data without it (or with null) is an error naming the field, not an
+  // empty value met later in the game.
+  DeclaredField& Required() {
+    Last().required = true;
+    return *this;
+  }
+  // Every number of the value in min..max, both included.
+  DeclaredField& Range(double min, double max) {
+    static_assert(kNumbersOnly<M>, "a range applies to numbers, vectors and lists of them");
+    Last().range = FieldInfo::NumberRange{min, max};
+    return *this;
+  }
+  // At least one item (or character): what the game looks up in it would fail.
+  DeclaredField& NotEmpty() {
+    static_assert(kHasLength<M>, "NotEmpty applies to lists and texts");
+    Last().notEmpty = true;
+    return *this;
+  }
+
+  template <class M2, class Base>
+  DeclaredField<Owner, M2> Add(std::string name, M2 Base::*member) {
+    return list_.Add(std::move(name), member);
+  }
+  template <class Base>
+  FieldList<Owner>& Inherit() {
+    return list_.template Inherit<Base>();
+  }
+  std::vector<FieldInfo>& Fields() { return list_.Fields(); }
+
+ private:
+  FieldInfo& Last() { return list_.Fields().back(); }
+  FieldList<Owner>& list_;
+};
+
 template <class Owner>
 class FieldList {
  public:
   template <class M, class Base>
-  FieldList& Add(std::string name, M Base::*member);
-
-  // Marks the field added last as required: a record read from data without it (or with
-  // null) is an error naming the field, not an empty value met later in the game.
-  FieldList& Required() {
-    if (!fields_.empty()) fields_.back().required = true;
-    return *this;
-  }
+  DeclaredField<Owner, M> Add(std::string name, M Base::*member);
 
   // Declares the fields of a base class (which declares them for FieldList<Base>).
   template <class Base>
@@ -132,6 +201,9 @@ void ReadDeclaredFields(void* owner, const std::vector<FieldInfo>& fields, const
                         FieldReader& reader,
                         std::initializer_list<std::string_view> reservedKeys = {});
 Json WriteDeclaredFields(const void* owner, const std::vector<FieldInfo>& fields);
+// Every number in the value (recursing into arrays) within the range; false after reporting
+// each one outside. Values of another shape are left to the field's own reader.
+bool NumbersInRange(const Json& value, const FieldInfo::NumberRange& range, FieldReader& reader);
 
 template <class T>
 inline constexpr bool kHoldsRefs = false;
@@ -340,7 +412,7 @@ struct FieldCodec<std::shared_ptr<T>> {
 
 template <class Owner>
 template <class M, class Base>
-FieldList<Owner>& FieldList<Owner>::Add(std::string name, M Base::*member) {
+DeclaredField<Owner, M> FieldList<Owner>::Add(std::string name, M Base::*member) {
   static_assert(std::is_base_of_v<Base, Owner> || std::is_same_v<Base, Owner>);
   FieldInfo info;
   info.name = std::move(name);
@@ -360,7 +432,7 @@ FieldList<Owner>& FieldList<Owner>::Add(std::string name, M Base::*member) {
     };
   }
   fields_.push_back(std::move(info));
-  return *this;
+  return DeclaredField<Owner, M>(*this);
 }
 
 template <class Owner>
@@ -379,6 +451,8 @@ FieldList<Owner>& FieldList<Owner>::Inherit() {
     info.write = [f = base.write, cup](const void* o) { return f(cup(o)); };
     if (base.remap) info.remap = [f = base.remap, up](void* o, const RefRemap& m) { f(up(o), m); };
     info.required = base.required;
+    info.range = base.range;
+    info.notEmpty = base.notEmpty;
     fields_.push_back(std::move(info));
   }
   return *this;

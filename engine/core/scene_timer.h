@@ -18,7 +18,9 @@ class SceneTimer : public Component {
 
   static void DeclareFields(FieldList<SceneTimer>& f) {
     f.Add("sceneIndex", &SceneTimer::sceneIndex)
+        .Range(0, 1000)
         .Add("delay", &SceneTimer::delay)
+        .Range(0, 3600)
         .Add("realTime", &SceneTimer::realTime);
   }
 };

@@ -24,6 +24,10 @@ struct ComponentType {
   bool hasUpdate = false;
   bool hasLateUpdate = false;
   bool hasFixedUpdate = false;
+  // Checks that need several fields (or the object) together, run by the loader once the
+  // fields of a component read from data are read: the type's
+  // `std::vector<std::string> Validate() const`, when it has one. Each text is one problem.
+  std::function<std::vector<std::string>(const Component&)> validate;
 };
 
 struct AssetType {
@@ -90,6 +94,8 @@ ComponentType TypeRegistry::MakeComponentType() {
   type.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   type.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   type.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+  if constexpr (HasValidate<const T>::value)
+    type.validate = [](const Component& c) { return static_cast<const T&>(c).Validate(); };
   return type;
 }
 

@@ -8,7 +8,9 @@
 
 namespace ql {
 
-void BoxCollider::DeclareFields(FieldList<BoxCollider>& f) { f.Inherit<Collider>().Add("size", &BoxCollider::size_); }
+void BoxCollider::DeclareFields(FieldList<BoxCollider>& f) {
+  f.Inherit<Collider>().Add("size", &BoxCollider::size_).Range(0.001, 10000);
+}
 
 void BoxCollider::SetSize(const Vec3& size) {
   size_ = size;

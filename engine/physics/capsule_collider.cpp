@@ -20,7 +20,9 @@ void Dimensions(float radius, float height, CapsuleAxis axis, const Vec3& scale,
 void CapsuleCollider::DeclareFields(FieldList<CapsuleCollider>& f) {
   f.Inherit<Collider>()
       .Add("radius", &CapsuleCollider::radius_)
+      .Range(0.001, 10000)
       .Add("height", &CapsuleCollider::height_)
+      .Range(0, 10000)
       .Add("axis", &CapsuleCollider::axis_);
 }
 

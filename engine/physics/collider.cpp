@@ -10,7 +10,7 @@ Collider::Collider() = default;
 Collider::~Collider() = default;
 
 void Collider::DeclareFields(FieldList<Collider>& f) {
-  f.Add("trigger", &Collider::trigger_).Add("centre", &Collider::centre_);
+  f.Add("trigger", &Collider::trigger_).Add("centre", &Collider::centre_).Range(-10000, 10000);
 }
 
 void Collider::OnEnable() {

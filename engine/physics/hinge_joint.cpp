@@ -14,10 +14,26 @@ HingeJoint::~HingeJoint() = default;
 void HingeJoint::DeclareFields(FieldList<HingeJoint>& f) {
   f.Add("connectedBody", &HingeJoint::connectedBody_)
       .Add("anchor", &HingeJoint::anchor_)
+      .Range(-10000, 10000)
       .Add("axis", &HingeJoint::axis_)
+      .Range(-1, 1)
       .Add("useLimits", &HingeJoint::useLimits_)
       .Add("minAngle", &HingeJoint::minAngle_)
-      .Add("maxAngle", &HingeJoint::maxAngle_);
+      .Range(-180, 180)
+      .Add("maxAngle", &HingeJoint::maxAngle_)
+      .Range(-180, 180);
+}
+
+std::vector<std::string> HingeJoint::Validate() const {
+  std::vector<std::string> problems;
+  if (glm::dot(axis_, axis_) < 1e-6f) problems.push_back("axis: a zero axis has no direction");
+  if (!Object().Get<RigidBody>()) problems.push_back("needs a RigidBody on the same object");
+  if (connectedBody_.Get() && &connectedBody_.Get()->Object() == &Object())
+    problems.push_back("connectedBody: is the joint's own body");
+  if (useLimits_ && minAngle_ > maxAngle_)
+    problems.push_back("minAngle: " + std::to_string(minAngle_) + " is above maxAngle " +
+                       std::to_string(maxAngle_));
+  return problems;
 }
 
 void HingeJoint::OnEnable() {

@@ -26,6 +26,8 @@ class HingeJoint : public Component {
   ~HingeJoint() override;
 
   static void DeclareFields(FieldList<HingeJoint>& f);
+  // What making the joint needs: a direction, a body of its own, another body to hold.
+  std::vector<std::string> Validate() const;
 
   RigidBody* ConnectedBody() const { return connectedBody_.Get(); }
   void SetConnectedBody(RigidBody* body);

@@ -12,8 +12,28 @@ MeshCollider::~MeshCollider() = default;
 void MeshCollider::DeclareFields(FieldList<MeshCollider>& f) {
   f.Inherit<Collider>()
       .Add("vertices", &MeshCollider::vertices_)
+      .Range(-10000, 10000)
       .Add("triangles", &MeshCollider::triangles_)
       .Add("convex", &MeshCollider::convex_);
+}
+
+std::vector<std::string> MeshCollider::Validate() const {
+  std::vector<std::string> problems;
+  if (vertices_.size() < 3)
+    problems.push_back("vertices: needs at least 3, has " + std::to_string(vertices_.size()));
+  // Triangles matter only off a body and when not convex, but an object may lose its body.
+  if (!convex_ && (triangles_.empty() || triangles_.size() % 3 != 0))
+    problems.push_back("triangles: " + std::to_string(triangles_.size()) +
+                       " indices is not a positive multiple of 3");
+  for (std::size_t i = 0; i < triangles_.size(); ++i) {
+    if (triangles_[i] < 0 || static_cast<std::size_t>(triangles_[i]) >= vertices_.size()) {
+      problems.push_back("triangles[" + std::to_string(i) + "]: the index " +
+                         std::to_string(triangles_[i]) + " is outside the " +
+                         std::to_string(vertices_.size()) + " vertices");
+      break;
+    }
+  }
+  return problems;
 }
 
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> triangles) {

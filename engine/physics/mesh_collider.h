@@ -18,6 +18,8 @@ class MeshCollider : public Collider {
   ~MeshCollider() override;
 
   static void DeclareFields(FieldList<MeshCollider>& f);
+  // What the shape needs: three vertices, whole triangles, indices within the vertices.
+  std::vector<std::string> Validate() const;
 
   // Vertices in the object's frame; three indices per triangle.
   void SetMesh(std::vector<Vec3> vertices, std::vector<int> triangles);

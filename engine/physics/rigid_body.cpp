@@ -17,8 +17,11 @@ RigidBody::~RigidBody() = default;
 
 void RigidBody::DeclareFields(FieldList<RigidBody>& f) {
   f.Add("mass", &RigidBody::mass_)
+      .Range(0.001, 1000000)
       .Add("drag", &RigidBody::drag_)
+      .Range(0, 1000)
       .Add("angularDrag", &RigidBody::angularDrag_)
+      .Range(0, 1000)
       .Add("useGravity", &RigidBody::useGravity_)
       .Add("kinematic", &RigidBody::kinematic_)
       .Add("fastMover", &RigidBody::fastMover_);

@@ -11,7 +11,7 @@ float MaxAxis(const Vec3& v) { return std::max(std::abs(v.x), std::max(std::abs(
 }  // namespace
 
 void SphereCollider::DeclareFields(FieldList<SphereCollider>& f) {
-  f.Inherit<Collider>().Add("radius", &SphereCollider::radius_);
+  f.Inherit<Collider>().Add("radius", &SphereCollider::radius_).Range(0.001, 10000);
 }
 
 void SphereCollider::SetRadius(float radius) {

@@ -87,15 +87,24 @@ void Puppet::DeclareFields(FieldList<Puppet>& f) {
   f.Add("target", &Puppet::target)
       .Add("mode", &Puppet::mode)
       .Add("pinWeight", &Puppet::pinWeight)
+      .Range(0, 1)
       .Add("pinStiffness", &Puppet::pinStiffness)
+      .Range(0, 1)
       .Add("muscleWeight", &Puppet::muscleWeight)
+      .Range(0, 1)
       .Add("muscleSpring", &Puppet::muscleSpring)
+      .Range(0, 100000)
       .Add("deadMuscleWeight", &Puppet::deadMuscleWeight)
+      .Range(0, 1)
       .Add("dyingTime", &Puppet::dyingTime)
+      .Range(0, 60)
       .Add("partTag", &Puppet::partTag)
       .Add("partLayer", &Puppet::partLayer)
+      .Range(0, 31)
       .Add("mass", &Puppet::mass)
-      .Add("bulk", &Puppet::bulk);
+      .Range(0.01, 100000)
+      .Add("bulk", &Puppet::bulk)
+      .Range(0.01, 100);
 }
 
 void Puppet::SetPinWeight(float weight) {

@@ -62,7 +62,12 @@ struct EnumNames<SpriteShape> {
 struct ParticleBurst {
   float time = 0;  // seconds into the run
   int count = 10;
-  static void DeclareFields(FieldList<ParticleBurst>& f) { f.Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count); }
+  static void DeclareFields(FieldList<ParticleBurst>& f) {
+    f.Add("time", &ParticleBurst::time)
+        .Range(0, 3600)
+        .Add("count", &ParticleBurst::count)
+        .Range(0, 10000);
+  }
 };
 
 // Everything a system's look is made of; ranges are (min, max), picked uniformly.

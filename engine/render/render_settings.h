@@ -28,7 +28,9 @@ struct RenderSettings {
     f.Add("ambientColor", &RenderSettings::ambientColor)
         .Add("fog", &RenderSettings::fog)
         .Add("fogStart", &RenderSettings::fogStart)
+        .Range(0, 1000000)
         .Add("fogEnd", &RenderSettings::fogEnd)
+        .Range(0, 1000000)
         .Add("fogColor", &RenderSettings::fogColor)
         .Add("skyMaterial", &RenderSettings::skyMaterial);
   }

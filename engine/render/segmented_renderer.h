@@ -31,9 +31,12 @@ struct BodyPart {
     f.Add("bone", &BodyPart::bone)
         .Add("shape", &BodyPart::shape)
         .Add("position", &BodyPart::position)
+        .Range(-10000, 10000)
         .Add("rotation", &BodyPart::rotation)
         .Add("scale", &BodyPart::scale)
-        .Add("slot", &BodyPart::slot);
+        .Range(0, 1000)
+        .Add("slot", &BodyPart::slot)
+        .Range(0, 63);
   }
 };
 

@@ -38,11 +38,15 @@ class TrailRenderer : public Renderer {
   static void DeclareFields(FieldList<TrailRenderer>& f) {
     f.Inherit<Renderer>()
         .Add("time", &TrailRenderer::time_)
+        .Range(0, 60)
         .Add("startWidth", &TrailRenderer::startWidth_)
+        .Range(0, 1000)
         .Add("endWidth", &TrailRenderer::endWidth_)
+        .Range(0, 1000)
         .Add("startColor", &TrailRenderer::startColor_)
         .Add("endColor", &TrailRenderer::endColor_)
         .Add("minVertexDistance", &TrailRenderer::minVertexDistance_)
+        .Range(0.001, 1000)
         .Add("emitting", &TrailRenderer::emitting_)
         .Add("additive", &TrailRenderer::additive_);
   }

@@ -58,10 +58,15 @@ struct SplineMeshChannel {
     f.Add("name", &SplineMeshChannel::name)
         .Add("mesh", &SplineMeshChannel::mesh)
         .Add("count", &SplineMeshChannel::count)
+        .Range(1, 10000)
         .Add("spacing", &SplineMeshChannel::spacing)
+        .Range(0, 100000)
         .Add("clipFrom", &SplineMeshChannel::clipFrom)
+        .Range(0, 1)
         .Add("clipTo", &SplineMeshChannel::clipTo)
-        .Add("scale", &SplineMeshChannel::scale);
+        .Range(0, 1)
+        .Add("scale", &SplineMeshChannel::scale)
+        .Range(0.001, 1000);
   }
 };
 

@@ -26,8 +26,11 @@ class CanvasScaler : public UiComponent {
   static void DeclareFields(FieldList<CanvasScaler>& f) {
     f.Add("mode", &CanvasScaler::mode)
         .Add("referenceResolution", &CanvasScaler::referenceResolution)
+        .Range(1, 100000)
         .Add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Add("scaleFactor", &CanvasScaler::scaleFactor);
+        .Range(0, 1)
+        .Add("scaleFactor", &CanvasScaler::scaleFactor)
+        .Range(0.01, 100);
   }
 
   float ScaleFor(Vec2 screenSize) const;

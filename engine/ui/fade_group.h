@@ -15,7 +15,10 @@ class FadeGroup : public UiComponent {
   bool blocksInput = true;
 
   static void DeclareFields(FieldList<FadeGroup>& f) {
-    f.Add("alpha", &FadeGroup::alpha).Add("interactable", &FadeGroup::interactable).Add("blocksInput", &FadeGroup::blocksInput);
+    f.Add("alpha", &FadeGroup::alpha)
+        .Range(0, 1)
+        .Add("interactable", &FadeGroup::interactable)
+        .Add("blocksInput", &FadeGroup::blocksInput);
   }
 };
 

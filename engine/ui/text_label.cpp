@@ -13,13 +13,17 @@ void TextLabel::DeclareFields(FieldList<TextLabel>& f) {
   f.Inherit<UiGraphic>()
       .Add("text", &TextLabel::text)
       .Add("fontSize", &TextLabel::fontSize)
+      .Range(1, 1000)
       .Add("align", &TextLabel::align)
       .Add("verticalAlign", &TextLabel::verticalAlign)
       .Add("wrap", &TextLabel::wrap)
       .Add("lineSpacing", &TextLabel::lineSpacing)
+      .Range(0, 100)
       .Add("bestFit", &TextLabel::bestFit)
       .Add("bestFitMin", &TextLabel::bestFitMin)
-      .Add("bestFitMax", &TextLabel::bestFitMax);
+      .Range(1, 1000)
+      .Add("bestFitMax", &TextLabel::bestFitMax)
+      .Range(1, 1000);
 }
 
 FontLibrary* TextLabel::Fonts() const {

@@ -18,7 +18,8 @@ void UiImage::DeclareFields(FieldList<UiImage>& f) {
       .Add("fillMethod", &UiImage::fillMethod)
       .Add("fillOrigin", &UiImage::fillOrigin)
       .Add("fillClockwise", &UiImage::fillClockwise)
-      .Add("fillAmount", &UiImage::fillAmount);
+      .Add("fillAmount", &UiImage::fillAmount)
+      .Range(0, 1);
 }
 
 void UiImage::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }

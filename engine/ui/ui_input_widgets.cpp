@@ -28,6 +28,7 @@ void UiTextField::DeclareFields(FieldList<UiTextField>& f) {
       .Add("text", &UiTextField::text)
       .Add("contentType", &UiTextField::contentType)
       .Add("characterLimit", &UiTextField::characterLimit)
+      .Range(0, 100000)
       .Add("textLabel", &UiTextField::textLabel)
       .Add("placeholder", &UiTextField::placeholder)
       .Add("caretColor", &UiTextField::caretColor);
@@ -243,8 +244,10 @@ void ScrollView::DeclareFields(FieldList<ScrollView>& f) {
       .Add("content", &ScrollView::content)
       .Add("viewport", &ScrollView::viewport)
       .Add("wheelStep", &ScrollView::wheelStep)
+      .Range(0, 10000)
       .Add("inertia", &ScrollView::inertia)
-      .Add("decelerationRate", &ScrollView::decelerationRate);
+      .Add("decelerationRate", &ScrollView::decelerationRate)
+      .Range(0, 1);
 }
 
 UiRect* ScrollView::Viewport() const { return viewport ? viewport.Get() : Object().Get<UiRect>(); }

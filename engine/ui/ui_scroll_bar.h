@@ -14,7 +14,11 @@ class UiScrollBar : public UiComponent {
   Ref<UiRect> handleRect;
 
   static void DeclareFields(FieldList<UiScrollBar>& f) {
-    f.Add("value", &UiScrollBar::value).Add("size", &UiScrollBar::size).Add("vertical", &UiScrollBar::vertical)
+    f.Add("value", &UiScrollBar::value)
+        .Range(0, 1)
+        .Add("size", &UiScrollBar::size)
+        .Range(0, 1)
+        .Add("vertical", &UiScrollBar::vertical)
         .Add("handleRect", &UiScrollBar::handleRect);
   }
 

@@ -89,7 +89,9 @@ void UiToggle::UiClick(UiSystem&, const UiPointerEvent&) {
 void UiSlider::DeclareFields(FieldList<UiSlider>& f) {
   f.Inherit<UiWidget>()
       .Add("minValue", &UiSlider::minValue)
+      .Range(-1000000, 1000000)
       .Add("maxValue", &UiSlider::maxValue)
+      .Range(-1000000, 1000000)
       .Add("wholeNumbers", &UiSlider::wholeNumbers)
       .Add("value", &UiSlider::value)
       .Add("direction", &UiSlider::direction)
@@ -195,7 +197,8 @@ void ProgressBar::DeclareFields(FieldList<ProgressBar>& f) {
       .Add("fillImage", &ProgressBar::fillImage)
       .Add("trackColor", &ProgressBar::trackColor)
       .Add("fillColor", &ProgressBar::fillColor)
-      .Add("ringThickness", &ProgressBar::ringThickness);
+      .Add("ringThickness", &ProgressBar::ringThickness)
+      .Range(0, 10000);
 }
 
 void ProgressBar::SetValue(float v) {

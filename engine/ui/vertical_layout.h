@@ -15,7 +15,9 @@ class VerticalLayout : public UiComponent {
 
   static void DeclareFields(FieldList<VerticalLayout>& f) {
     f.Add("spacing", &VerticalLayout::spacing)
+        .Range(-10000, 10000)
         .Add("padding", &VerticalLayout::padding)
+        .Range(-10000, 10000)
         .Add("controlChildWidth", &VerticalLayout::controlChildWidth);
   }
 

@@ -38,11 +38,16 @@ Bot::~Bot() = default;
 void Bot::DeclareFields(FieldList<Bot>& f) {
   f.Add("botType", &Bot::botType)
       .Add("startWalkingDistance", &Bot::startWalkingDistance)
+      .Range(0, 10000)
       .Add("walkSpeed", &Bot::walkSpeed)
+      .Range(0, 1000)
       .Add("impactWalfModifier", &Bot::impactWalfModifier)
+      .Range(0, 100)
       .Add("bodyPartToHitConfigs", &Bot::bodyPartToHitConfigs)
       .Add("maxHitCount", &Bot::maxHitCount)
+      .Range(1, 1000)
       .Add("maxHitInHeadCount", &Bot::maxHitInHeadCount)
+      .Range(1, 1000)
       .Add("hip", &Bot::hip)
       .Add("spine", &Bot::spine)
       .Add("m_Head", &Bot::m_Head)
@@ -53,8 +58,11 @@ void Bot::DeclareFields(FieldList<Bot>& f) {
       .Add("hitWithExplosionMaterial", &Bot::hitWithExplosionMaterial)
       .Add("gameObjectToApplyDeadMaterial", &Bot::gameObjectToApplyDeadMaterial)
       .Add("materialIndexesToChangeOnKill", &Bot::materialIndexesToChangeOnKill)
+      .Range(0, 63)
       .Add("materialIndexesToChangeOnIceHit", &Bot::materialIndexesToChangeOnIceHit)
+      .Range(0, 63)
       .Add("materialIndexesToChangeOnExplosiveHit", &Bot::materialIndexesToChangeOnExplosiveHit)
+      .Range(0, 63)
       .Add("frostBreakObject", &Bot::frostBreakObject);
 }
 

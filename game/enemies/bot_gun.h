@@ -24,8 +24,10 @@ class BotGun : public Component {
   static void DeclareFields(FieldList<BotGun>& f) {
     f.Add("bulletBombTemplate", &BotGun::bulletBombTemplate)
         .Add("bombOffset", &BotGun::bombOffset)
+        .Range(-10000, 10000)
         .Add("gun", &BotGun::gun)
-        .Add("startingY", &BotGun::startingY);
+        .Add("startingY", &BotGun::startingY)
+        .Range(-10000, 10000);
   }
 
  private:

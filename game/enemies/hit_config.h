@@ -21,10 +21,15 @@ struct HitConfig {
 
   static void DeclareFields(FieldList<HitConfig>& f) {
     f.Add("forceFactor", &HitConfig::forceFactor)
+        .Range(0, 10000000)
         .Add("pinWeight", &HitConfig::pinWeight)
+        .Range(0, 1)
         .Add("rePinSpeed", &HitConfig::rePinSpeed)
+        .Range(0, 1000)
         .Add("rebalancingTime", &HitConfig::rebalancingTime)
-        .Add("yForceFactor", &HitConfig::yForceFactor);
+        .Range(0, 60)
+        .Add("yForceFactor", &HitConfig::yForceFactor)
+        .Range(-100, 100);
   }
 };
 

@@ -6,7 +6,8 @@ namespace ql {
 
 void HostageSpawner::DeclareFields(FieldList<HostageSpawner>& f) {
   f.Add("hostageTemplate", &HostageSpawner::hostageTemplate)
-      .Add("hostagePosition", &HostageSpawner::hostagePosition);
+      .Add("hostagePosition", &HostageSpawner::hostagePosition)
+      .Range(-10000, 10000);
 }
 
 Hostage* HostageSpawner::SpawnAndGetHostage() {

@@ -34,7 +34,8 @@ class NinjaBotProps : public Component {
 
   static void DeclareFields(FieldList<NinjaBotProps>& f) {
     f.Add("bot", &NinjaBotProps::bot)
-        .Add("MAX_ARROWS_TO_BREAK_SHIELD", &NinjaBotProps::MAX_ARROWS_TO_BREAK_SHIELD);
+        .Add("MAX_ARROWS_TO_BREAK_SHIELD", &NinjaBotProps::MAX_ARROWS_TO_BREAK_SHIELD)
+        .Range(1, 1000);
   }
 
  private:

@@ -24,7 +24,9 @@ namespace ql {
 
 void GameController::DeclareFields(FieldList<GameController>& f) {
   f.Add("overideLevelIndex", &GameController::overideLevelIndex)
+      .Range(-1, GameConstants::MaxLevelNumber)
       .Add("loopLevelsFrom", &GameController::loopLevelsFrom)
+      .Range(0, GameConstants::MaxLevelNumber)
       .Add("botsRepo", &GameController::botsRepo)
       .Add("zoningBots", &GameController::zoningBots)
       .Add("defaultHostage", &GameController::defaultHostage)
@@ -35,6 +37,16 @@ void GameController::DeclareFields(FieldList<GameController>& f) {
       .Add("m_WaterTemplate", &GameController::m_WaterTemplate)
       .Add("splineDebugMesh", &GameController::splineDebugMesh)
       .Add("splineDebugMaterial", &GameController::splineDebugMaterial);
+}
+
+std::vector<std::string> GameController::Validate() const {
+  std::vector<std::string> problems;
+  if (overideLevelIndex == 0) problems.push_back("overideLevelIndex: 0 is no level (-1 for none)");
+  const std::size_t levels = levelObjectsV2 ? levelObjectsV2->levelObjects.size() : 0;
+  if (levels > 0 && static_cast<std::size_t>(loopLevelsFrom) >= levels)
+    problems.push_back("loopLevelsFrom: " + std::to_string(loopLevelsFrom) +
+                       " is not below the number of levels (" + std::to_string(levels) + ")");
+  return problems;
 }
 
 PreferencesStore* GameController::Prefs() const {

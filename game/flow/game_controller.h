@@ -113,6 +113,8 @@ class GameController : public SingletonInstance<GameController> {
   void OnDestroy() override;
 
   static void DeclareFields(FieldList<GameController>& f);
+  // A level override that names a level; levels that loop from one that exists.
+  std::vector<std::string> Validate() const;
 
  protected:
   void OnSingletonAwake() override;

@@ -34,13 +34,18 @@ struct Section {
     static void DeclareFields(FieldList<Element>& f) {
       f.Add("template", &Element::template_)
           .Add("localPosition", &Element::localPosition)
+          .Range(-10000, 10000)
           .Add("localRotation", &Element::localRotation)
-          .Add("localScale", &Element::localScale);
+          .Range(-360, 360)
+          .Add("localScale", &Element::localScale)
+          .Range(0.001, 10000);
     }
   };
   struct PathPoint {
     Vec3 point{0};
-    static void DeclareFields(FieldList<PathPoint>& f) { f.Add("point", &PathPoint::point); }
+    static void DeclareFields(FieldList<PathPoint>& f) {
+      f.Add("point", &PathPoint::point).Range(-10000, 10000);
+    }
   };
 
   std::string name;  // the asset's name, given to the section's scene object
@@ -51,6 +56,7 @@ struct Section {
   static void DeclareFields(FieldList<Section>& f) {
     f.Add("name", &Section::name)
         .Add("bounds", &Section::bounds)
+        .Range(0, 10000)
         .Add("elements", &Section::elements)
         .Add("pathPoints", &Section::pathPoints);
   }
@@ -64,9 +70,12 @@ struct SectionVariant : Section {
     float minHeroDistanceForBotMove = 120;
     static void DeclareFields(FieldList<Bot>& f) {
       f.Add("position", &Bot::position)
+          .Range(-10000, 10000)
           .Add("botType", &Bot::botType)
           .Add("moveToPoint", &Bot::moveToPoint)
-          .Add("minHeroDistanceForBotMove", &Bot::minHeroDistanceForBotMove);
+          .Range(-10000, 10000)
+          .Add("minHeroDistanceForBotMove", &Bot::minHeroDistanceForBotMove)
+          .Range(0, 10000);
     }
   };
   struct Hostage {
@@ -75,8 +84,11 @@ struct SectionVariant : Section {
     std::vector<int> attackingBotIndexes;
     static void DeclareFields(FieldList<Hostage>& f) {
       f.Add("position", &Hostage::position)
+          .Range(-10000, 10000)
           .Add("startingRotation", &Hostage::startingRotation)
-          .Add("attackingBotIndexes", &Hostage::attackingBotIndexes);
+          .Range(-360, 360)
+          .Add("attackingBotIndexes", &Hostage::attackingBotIndexes)
+          .Range(0, 1000);
     }
   };
 
@@ -90,7 +102,22 @@ struct SectionVariant : Section {
         .Add("propElements", &SectionVariant::propElements)
         .Add("bots", &SectionVariant::bots)
         .Add("levelAccess", &SectionVariant::levelAccess)
+        .Range(0, 1000000)
         .Add("hostages", &SectionVariant::hostages);
+  }
+  // A hostage's attackers are bots of this section.
+  std::vector<std::string> Validate() const {
+    std::vector<std::string> problems;
+    for (std::size_t h = 0; h < hostages.size(); ++h) {
+      for (std::size_t i = 0; i < hostages[h].attackingBotIndexes.size(); ++i) {
+        const int bot = hostages[h].attackingBotIndexes[i];
+        if (bot >= 0 && bot < static_cast<int>(bots.size())) continue;
+        problems.push_back("hostages[" + std::to_string(h) + "].attackingBotIndexes[" +
+                           std::to_string(i) + "]: no bot " + std::to_string(bot) +
+                           " in this section (it has " + std::to_string(bots.size()) + ")");
+      }
+    }
+    return problems;
   }
 };
 
@@ -108,7 +135,8 @@ struct SectionConfigV2 {
   static void DeclareFields(FieldList<SectionConfigV2>& f) {
     f.Add("sectionVariant", &SectionConfigV2::sectionVariant)
         .Required()
-        .Add("offset", &SectionConfigV2::offset);
+        .Add("offset", &SectionConfigV2::offset)
+        .Range(-10000, 10000);
   }
 };
 

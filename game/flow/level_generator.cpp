@@ -12,9 +12,13 @@ void LevelGenerator::DeclareFields(FieldList<LevelGenerator>& f) {
   f.Add("m_GenerableSections", &LevelGenerator::m_GenerableSections)
       .Add("m_GenerableCheckpoints", &LevelGenerator::m_GenerableCheckpoints)
       .Add("m_RepeatGeneratedLevelAfter", &LevelGenerator::m_RepeatGeneratedLevelAfter)
+      .Range(0, 1000000)
       .Add("m_RemoveCheckpointsBeforeLevel", &LevelGenerator::m_RemoveCheckpointsBeforeLevel)
+      .Range(0, 1000000)
       .Add("m_MinXOffset", &LevelGenerator::m_MinXOffset)
-      .Add("m_MaxXOffset", &LevelGenerator::m_MaxXOffset);
+      .Range(-10000, 10000)
+      .Add("m_MaxXOffset", &LevelGenerator::m_MaxXOffset)
+      .Range(-10000, 10000);
 }
 
 void LevelGenerator::Awake() {

@@ -26,7 +26,8 @@ class LevelProgressBar : public Component {
 
   static void DeclareFields(FieldList<LevelProgressBar>& f) {
     f.Add("progressBarObj", &LevelProgressBar::progressBarObj)
-        .Add("denominator", &LevelProgressBar::denominator);
+        .Add("denominator", &LevelProgressBar::denominator)
+        .Range(0.001, 1000000);
   }
 
  private:

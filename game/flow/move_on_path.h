@@ -46,8 +46,10 @@ class MoveOnPath : public Component {
 
   static void DeclareFields(FieldList<MoveOnPath>& f) {
     f.Add("wayPoints", &MoveOnPath::wayPoints)
+        .Range(-10000, 10000)
         .Add("target", &MoveOnPath::target)
         .Add("duration", &MoveOnPath::duration)
+        .Range(0.001, 3600)
         .Add("ease", &MoveOnPath::ease)
         .Add("loop", &MoveOnPath::loop);
   }

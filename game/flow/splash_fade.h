@@ -11,7 +11,7 @@ class SplashFade : public Component {
 
   void Start() override { StartRoutine(LoadGame()); }
   static void DeclareFields(FieldList<SplashFade>& f) {
-    f.Add("SPLASH_SCREEN_LOAD_TIME", &SplashFade::SPLASH_SCREEN_LOAD_TIME);
+    f.Add("SPLASH_SCREEN_LOAD_TIME", &SplashFade::SPLASH_SCREEN_LOAD_TIME).Range(0, 60);
   }
 
  private:

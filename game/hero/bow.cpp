@@ -49,6 +49,7 @@ void Bow::DeclareFields(FieldList<Bow>& f) {
   f.Add("man", &Bow::man)
       .Add("raycastLayers", &Bow::raycastLayers)
       .Add("arrowReleaseVelocity", &Bow::arrowReleaseVelocity)
+      .Range(0, 100000)
       .Add("wooshAudio", &Bow::wooshAudio)
       .Add("targetBoardLayer", &Bow::targetBoardLayer)
       .Add("puppetLayer", &Bow::puppetLayer);

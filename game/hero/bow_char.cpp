@@ -35,6 +35,7 @@ void BowChar::DeclareFields(FieldList<BowChar>& f) {
       .Add("arrow", &BowChar::arrow)
       .Add("raycastLayers", &BowChar::raycastLayers)
       .Add("arrowReleaseVelocity", &BowChar::arrowReleaseVelocity)
+      .Range(0, 100000)
       .Add("releaseParticle", &BowChar::releaseParticle)
       .Add("wooshAudio", &BowChar::wooshAudio);
 }

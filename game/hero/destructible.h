@@ -51,6 +51,7 @@ struct EnumNames<Destructible::Type> {
 inline void Destructible::DeclareFields(FieldList<Destructible>& f) {
   f.Add("assembledObject", &Destructible::assembledObject)
       .Add("assembledObjectScale", &Destructible::assembledObjectScale)
+      .Range(0, 1000)
       .Add("destructibleType", &Destructible::destructibleType);
 }
 

@@ -51,7 +51,9 @@ struct EnumNames<Explosive::Type> {
 inline void Explosive::DeclareFields(FieldList<Explosive>& f) {
   f.Add("particleOnExplosion", &Explosive::particleOnExplosion)
       .Add("particleOffset", &Explosive::particleOffset)
+      .Range(-10000, 10000)
       .Add("impactRange", &Explosive::impactRange)
+      .Range(0, 10000)
       .Add("type", &Explosive::type);
 }
 

@@ -28,12 +28,31 @@ void Hero::DeclareFields(FieldList<Hero>& f) {
   f.Add("progressBar", &Hero::progressBar)
       .Add("m_BotDetectorLayer", &Hero::m_BotDetectorLayer)
       .Add("m_RotationAcceleration", &Hero::m_RotationAcceleration)
+      .Range(0, 1000)
       .Add("m_RotationMinSpeed", &Hero::m_RotationMinSpeed)
+      .Range(0, 1000)
       .Add("m_RotationMaxSpeed", &Hero::m_RotationMaxSpeed)
+      .Range(0, 1000)
       .Add("m_RunAcceleration", &Hero::m_RunAcceleration)
+      .Range(0, 1)
       .Add("m_RunDeceleration", &Hero::m_RunDeceleration)
+      .Range(0, 1)
       .Add("m_RunMinSpeed", &Hero::m_RunMinSpeed)
-      .Add("m_RunMaxSpeed", &Hero::m_RunMaxSpeed);
+      .Range(0, 1)
+      .Add("m_RunMaxSpeed", &Hero::m_RunMaxSpeed)
+      .Range(0, 1);
+}
+
+std::vector<std::string> Hero::Validate() const {
+  // The speeds are clamped between these; a minimum above its maximum has no speed at all.
+  std::vector<std::string> problems;
+  if (m_RunMinSpeed > m_RunMaxSpeed)
+    problems.push_back("m_RunMinSpeed: " + std::to_string(m_RunMinSpeed) +
+                       " is above m_RunMaxSpeed " + std::to_string(m_RunMaxSpeed));
+  if (m_RotationMinSpeed > m_RotationMaxSpeed)
+    problems.push_back("m_RotationMinSpeed: " + std::to_string(m_RotationMinSpeed) +
+                       " is above m_RotationMaxSpeed " + std::to_string(m_RotationMaxSpeed));
+  return problems;
 }
 
 void Hero::SetHeroState(HeroState state) {

@@ -52,6 +52,8 @@ class Hero : public Component {
   void Update() override;
 
   static void DeclareFields(FieldList<Hero>& f);
+  // Each minimum speed at most its maximum.
+  std::vector<std::string> Validate() const;
 
  private:
   void OnGameStarted(const EventPayload&);

@@ -37,7 +37,8 @@ class IslandGauge : public Component {
     f.Add("islands", &IslandGauge::islands)
         .Add("currentLevel", &IslandGauge::currentLevel)
         .Add("progressBarText", &IslandGauge::progressBarText)
-        .Add("denominator", &IslandGauge::denominator);
+        .Add("denominator", &IslandGauge::denominator)
+        .Range(0.001, 1000000);
   }
 
   void Awake() override;

@@ -33,7 +33,9 @@ class TimeManager : public KestrelPackages::Tech::SingletonMB<TimeManager> {
     float SlowMotionDuration = 0.3f;
     static void DeclareFields(FieldList<Config>& f) {
       f.Add("SlowMotionTimeScale", &Config::SlowMotionTimeScale)
-          .Add("SlowMotionDuration", &Config::SlowMotionDuration);
+          .Range(0.01, 1)
+          .Add("SlowMotionDuration", &Config::SlowMotionDuration)
+          .Range(0, 10);
     }
   };
 

@@ -46,8 +46,10 @@ class MoveUpAndFade : public Component {
         .Add("targetInitPoint", &MoveUpAndFade::targetInitPoint)
         .Add("moveTo", &MoveUpAndFade::moveTo)
         .Add("moveTime", &MoveUpAndFade::moveTime)
+        .Range(0, 60)
         .Add("fadeTo", &MoveUpAndFade::fadeTo)
         .Add("fadeTime", &MoveUpAndFade::fadeTime)
+        .Range(0, 60)
         .Add("disableOnDone", &MoveUpAndFade::disableOnDone)
         .Add("destroyOnDone", &MoveUpAndFade::destroyOnDone);
   }

@@ -14,12 +14,16 @@ namespace ql {
 
 void PaletteEditor::DeclareFields(FieldList<PaletteEditor>& f) {
   f.Add("m_NbStepToNextZoning", &PaletteEditor::m_NbStepToNextZoning)
+      .Range(1, 1000000)
       .Add("loopPaletteEvery", &PaletteEditor::loopPaletteEvery)
+      .Range(1, 1000000)
       .Add("paletteObjects", &PaletteEditor::paletteObjects)
       .Add("overridePalette", &PaletteEditor::overridePalette)
       .Add("currentPaletteIndex", &PaletteEditor::currentPaletteIndex)
+      .Range(0, 1000000)
       .Add("m_ZoningEnabled", &PaletteEditor::m_ZoningEnabled)
       .Add("m_ZoningIndex", &PaletteEditor::m_ZoningIndex)
+      .Range(-1, 1000000)
       .Add("m_ZoningDatas", &PaletteEditor::m_ZoningDatas)
       .Add("platform1", &PaletteEditor::platform1)
       .Add("platform2", &PaletteEditor::platform2)

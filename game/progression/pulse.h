@@ -27,9 +27,13 @@ class Pulse : public Component {
 
   static void DeclareFields(FieldList<Pulse>& f) {
     f.Add("scaleUpTo", &Pulse::scaleUpTo)
+        .Range(0, 100)
         .Add("scaleUpTime", &Pulse::scaleUpTime)
+        .Range(0, 60)
         .Add("scaleDownTo", &Pulse::scaleDownTo)
-        .Add("scaleDownTime", &Pulse::scaleDownTime);
+        .Range(0, 100)
+        .Add("scaleDownTime", &Pulse::scaleDownTime)
+        .Range(0, 60);
   }
 
  private:

@@ -28,6 +28,7 @@ class Rotate : public Component {
     f.Add("target", &Rotate::target)
         .Add("direction", &Rotate::direction)
         .Add("speed", &Rotate::speed)
+        .Range(-100000, 100000)
         .Add("rotation", &Rotate::rotation);
   }
 };

@@ -45,7 +45,8 @@ class RotateSequence : public Component {
   static void DeclareFields(FieldList<RotateSequence>& f) {
     f.Add("rotations", &RotateSequence::rotations)
         .Add("ease", &RotateSequence::ease)
-        .Add("stepTime", &RotateSequence::stepTime);
+        .Add("stepTime", &RotateSequence::stepTime)
+        .Range(0, 60);
   }
 
  private:

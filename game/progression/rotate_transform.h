@@ -28,7 +28,7 @@ class RotateTransform : public Component {
   }
 
   static void DeclareFields(FieldList<RotateTransform>& f) {
-    f.Add("m_RotationSpeed", &RotateTransform::m_RotationSpeed);
+    f.Add("m_RotationSpeed", &RotateTransform::m_RotationSpeed).Range(-100000, 100000);
   }
 
  private:

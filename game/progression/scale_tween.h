@@ -41,7 +41,9 @@ class ScaleTween : public Component {
 
   static void DeclareFields(FieldList<ScaleTween>& f) {
     f.Add("duration", &ScaleTween::duration)
+        .Range(0, 60)
         .Add("targetScale", &ScaleTween::targetScale)
+        .Range(0, 1000)
         .Add("loop", &ScaleTween::loop)
         .Add("ease", &ScaleTween::ease);
   }

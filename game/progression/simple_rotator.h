@@ -16,7 +16,9 @@ class SimpleRotator : public Component {
     t.SetRotation(turn * t.Rotation());
   }
 
-  static void DeclareFields(FieldList<SimpleRotator>& f) { f.Add("speed", &SimpleRotator::speed); }
+  static void DeclareFields(FieldList<SimpleRotator>& f) {
+    f.Add("speed", &SimpleRotator::speed).Range(-100000, 100000);
+  }
 };
 
 }  // namespace ql

@@ -21,6 +21,7 @@ struct ToastData {
 
   static void DeclareFields(FieldList<ToastData>& f) {
     f.Add("m_Duration", &ToastData::m_Duration)
+        .Range(0, 60)
         .Add("m_OrderInLayer", &ToastData::m_OrderInLayer)
         .Add("m_BackgroundImage", &ToastData::m_BackgroundImage)
         .Add("m_BackgroundColor", &ToastData::m_BackgroundColor)

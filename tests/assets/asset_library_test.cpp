@@ -52,11 +52,47 @@ struct Palette {
   static void DeclareFields(FieldList<Palette>& f) { f.Add("colors", &Palette::colors); }
 };
 
+// A component whose fields say what the game needs of them: ranges, a list that may not be
+// empty, and a check of two fields together.
+struct Spring : Component {
+  float stiffness = 1;
+  int coils = 3;
+  Vec3 rest{1};
+  std::vector<float> stops;
+  std::vector<std::string> names{"a"};
+  float minLength = 0, maxLength = 1;
+  static void DeclareFields(FieldList<Spring>& f) {
+    f.Add("stiffness", &Spring::stiffness)
+        .Range(0.001, 100)
+        .Add("coils", &Spring::coils)
+        .Range(1, 50)
+        .Add("rest", &Spring::rest)
+        .Range(0, 10)
+        .Add("stops", &Spring::stops)
+        .Range(0, 1)
+        .Add("names", &Spring::names)
+        .NotEmpty()
+        .Add("minLength", &Spring::minLength)
+        .Add("maxLength", &Spring::maxLength);
+  }
+  std::vector<std::string> Validate() const {
+    if (minLength > maxLength) return {"minLength: is above maxLength"};
+    return {};
+  }
+};
+
+// Derived components keep the constraints of the fields they inherit.
+struct StiffSpring : Spring {
+  static void DeclareFields(FieldList<StiffSpring>& f) { f.Inherit<Spring>(); }
+};
+
 struct DataFolder : ::testing::Test {
   fs::path root;
   World world;
   void SetUp() override {
     TypeRegistry::RegisterComponent<Mover>("Mover");
+    TypeRegistry::RegisterComponent<Spring>("Spring");
+    TypeRegistry::RegisterComponent<StiffSpring>("StiffSpring");
     TypeRegistry::RegisterAsset<Route>("Route");
     TypeRegistry::RegisterAsset<Palette>("Palette");
     char pattern[] = "/tmp/ql-assets-XXXXXX";
@@ -136,6 +172,8 @@ TEST_P(DataErrors, NameTheFileAndTheField) {
   Write("templates/loop_a.json", R"({"template": {"instance": "templates/loop_b.json"}})");
   Write("templates/loop_b.json", R"({"template": {"instance": "templates/loop_a.json"}})");
   Write("routes/self.json", R"({"asset": "Route", "next": "routes/self.json"})");
+  Write("templates/spring.json",
+        R"({"template": {"name": "Spring", "components": [{"type": "Spring"}]}})");
   Write(c.file, c.text);
   AssetLibrary library(world, root);
   const std::vector<DataProblem> problems = library.ValidateAll();
@@ -222,10 +260,98 @@ INSTANTIATE_TEST_SUITE_P(
                 "is required (not null)"},
         BadCase{"whole_asset_check", "a/colours.json", R"({"asset": "Palette", "colors": []})", "",
                 "colors: a palette needs at least one colour"},
+        BadCase{
+            "below_a_range", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Spring", "stiffness": 0}]}]})",
+            "A.Spring.stiffness", "the value 0 is outside the allowed range 0.001..100"},
+        BadCase{
+            "integer_above_a_range", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Spring", "coils": 51}]}]})",
+            "A.Spring.coils", "the value 51 is outside the allowed range 1..50"},
+        BadCase{
+            "huge_number_for_a_range", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Spring", "stiffness": 1e30}]}]})",
+            "A.Spring.stiffness", "the value 1e+30 is outside the allowed range 0.001..100"},
+        BadCase{
+            "vector_axis_out_of_range", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Spring", "rest": [1, -2, 1]}]}]})",
+            "A.Spring.rest[1]", "the value -2 is outside the allowed range 0..10"},
+        BadCase{
+            "list_item_out_of_range", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Spring", "stops": [0.5, 3]}]}]})",
+            "A.Spring.stops[1]", "the value 3 is outside the allowed range 0..1"},
+        BadCase{
+            "inherited_range", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "StiffSpring", "coils": 0}]}]})",
+            "A.StiffSpring.coils", "the value 0 is outside the allowed range 1..50"},
+        BadCase{
+            "range_in_an_instance", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"instance": "templates/spring.json", "name": "B", "components": [{"type": "Spring", "coils": -1}]}]})",
+            "B.Spring.coils", "the value -1 is outside the allowed range 1..50"},
+        BadCase{
+            "empty_list", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Spring", "names": []}]}]})",
+            "A.Spring.names", "is empty"},
+        BadCase{
+            "whole_component_check", "scenes/s.json",
+            R"({"scene": "S", "objects": [{"name": "A", "components": [{"type": "Spring", "minLength": 2}]}]})",
+            "A.Spring", "minLength: is above maxLength"},
+        BadCase{"zero_scale", "scenes/s.json",
+                R"({"scene": "S", "objects": [{"name": "A", "scale": [1, 0, 1]}]})", "A.scale[1]",
+                "the value 0 is outside the allowed range 0.001..1000"},
+        BadCase{"far_position", "scenes/s.json",
+                R"({"scene": "S", "objects": [{"name": "A", "position": [1e30, 0, 0]}]})",
+                "A.position[0]", "outside the allowed range -100000..100000"},
+        BadCase{"huge_rotation", "scenes/s.json",
+                R"({"scene": "S", "objects": [{"name": "A", "rotation": [0, 1e9, 0]}]})",
+                "A.rotation[1]", "outside the allowed range -360..360"},
         BadCase{"binary_garbage", "routes/g.json", "\x01\xff\xfe\x00junk", "", "malformed JSON"},
         BadCase{"truncated", "routes/t.json", R"({"asset": "Route", "points": [{"label": )",
                 "line 1", "malformed JSON"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// A refused value is one problem: the field keeps its default rather than being read
+// anyway, and the whole-component check does not pile on.
+TEST_F(DataFolder, AValueOutsideItsRangeIsOneProblemAndLeavesTheDefault) {
+  Write("scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [
+      {"type": "Spring", "coils": 3000000000, "minLength": 5}]}]})");
+  AssetLibrary library(world, root);
+  EXPECT_FALSE(library.CheckScene("scenes/s.json"));
+  std::string all;
+  for (const DataProblem& p : library.Problems()) all += p.ToString() + "\n";
+  ASSERT_EQ(library.Problems().size(), 1u) << all;
+  EXPECT_EQ(
+      library.Problems()[0].ToString(),
+      "scenes/s.json: A.Spring.coils: the value 3000000000 is outside the allowed range 1..50");
+}
+
+// The range check walks only as deep as a field's numbers can be; a list nested thousands
+// deep is the wrong shape, reported by the field's reader, not a stack overflow.
+TEST_F(DataFolder, ADeeplyNestedValueForARangedFieldIsTheWrongShape) {
+  const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+  Write("scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "components": [
+      {"type": "Spring", "stops": )" +
+                             deep + "}]}]}");
+  AssetLibrary library(world, root);
+  EXPECT_FALSE(library.CheckScene("scenes/s.json"));
+  bool named = false;
+  for (const DataProblem& p : library.Problems()) named |= p.field.starts_with("A.Spring.stops");
+  EXPECT_TRUE(named);
+}
+
+TEST_F(DataFolder, ValuesAtTheEdgesOfTheirRangesAreRead) {
+  Write("scenes/s.json", R"({"scene": "S", "objects": [{"name": "A", "scale": [0.001, 1000, 1],
+      "components": [{"type": "Spring", "stiffness": 100, "coils": 1, "rest": [0, 10, 5],
+                      "stops": [], "minLength": 1, "maxLength": 1}]}]})");
+  AssetLibrary library(world, root);
+  ASSERT_TRUE(library.BuildScene("scenes/s.json"));
+  ASSERT_TRUE(library.Problems().empty()) << library.Problems()[0].ToString();
+  const Spring* spring = world.FindByName("A")->Get<Spring>();
+  ASSERT_NE(spring, nullptr);
+  EXPECT_EQ(spring->stiffness, 100);
+  EXPECT_EQ(spring->coils, 1);
+  EXPECT_EQ(spring->rest, Vec3(0, 10, 5));
+}
 
 TEST_F(DataFolder, AReferenceToAFileOfAnotherKindNamesBothFiles) {
   Write("a/colours.json", R"({"asset": "Palette", "colors": ["#ff0000"]})");

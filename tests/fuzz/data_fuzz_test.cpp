@@ -1,7 +1,8 @@
 // Seeded damage to the data folder and to the preferences file, run through the program
 // itself. Expectation: no crash, no hang; a rejected data folder names the damaged file in
-// its problems; an accepted one plays; a damaged preferences file starts the game with a
-// warning and loses nothing that could be read.
+// its problems; an accepted one plays without an error (the game refuses nothing the
+// validator let through); a damaged preferences file starts the game with a warning and
+// loses nothing that could be read.
 //
 // The normal test run covers a few hundred cases in shards; scripts/fuzz N runs N cases
 // (QL_FUZZ_CASES) from a chosen seed (QL_FUZZ_SEED) for long runs.
@@ -107,7 +108,7 @@ TEST_P(DataFuzz, DamagedDataIsRefusedByNameOrPlays) {
   fs::copy(QL_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
   const std::vector<std::string> files = DataFiles(data);
   ASSERT_FALSE(files.empty());
-  int rejected = 0, played = 0, runtimeErrors = 0;
+  int rejected = 0, played = 0, warnings = 0;
   for (std::uint64_t i = static_cast<std::uint64_t>(GetParam()); i < cases; i += kShards) {
     const std::uint64_t seed = baseSeed + i;
     const Mutation m = Mutate(data, files, seed);
@@ -149,15 +150,22 @@ TEST_P(DataFuzz, DamagedDataIsRefusedByNameOrPlays) {
       LogCapture log;
       const Outcome run = RunQuiverline(play);
       EXPECT_EQ(run.exit, 0) << what << "\n" << Head(run.err);
-      // Component values the loader does not range-check yet (a collider of size 0) are
-      // refused in the game with an error and play goes on; counted, not yet failed on.
-      runtimeErrors += log.Count(LogLevel::Error);
+      // The validator runs the game's own loader, so every value the game would refuse
+      // (a collider of size 0, a mass below 0) is refused there first: an error in the
+      // game after the validator accepted the folder is a disagreement between the two.
+      std::string refusals;
+      for (const LogRecord& record : log.Records()) {
+        if (record.level == LogLevel::Error) refusals += "\n  " + Head(record.message);
+      }
+      EXPECT_EQ(log.Count(LogLevel::Error), 0)
+          << what << ": accepted by --validate-data, refused in the game:" << refusals;
+      warnings += log.Count(LogLevel::Warning);
     }
     WriteText(data / m.file, m.original);
   }
   RecordProperty("rejected", rejected);
   RecordProperty("played", played);
-  RecordProperty("runtime_errors", runtimeErrors);
+  RecordProperty("warnings", warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DataFuzz, ::testing::Range(0, kShards),
