@@ -69,7 +69,6 @@ class AnimationClip {
 
   static void DeclareFields(FieldList<AnimationClip>& f) {
     f.Add("length", &AnimationClip::length)
-        .Range(0, 3600)
         .Add("loop", &AnimationClip::loop)
         .Add("interpolation", &AnimationClip::interpolation)
         .Add("tracks", &AnimationClip::tracks)

@@ -61,7 +61,6 @@ struct AnimState {
     f.Add("name", &AnimState::name)
         .Add("clip", &AnimState::clip)
         .Add("speed", &AnimState::speed)
-        .Range(0, 100)
         .Add("loop", &AnimState::loop);
   }
   bool Loops() const {
@@ -109,7 +108,6 @@ struct AnimTransition {
         .Add("to", &AnimTransition::to)
         .Add("conditions", &AnimTransition::conditions)
         .Add("blend", &AnimTransition::blend)
-        .Range(0, 60)
         .Add("exitTime", &AnimTransition::exitTime)
         .Range(0, 100);
   }
@@ -129,7 +127,6 @@ struct AnimLayer {
     f.Add("name", &AnimLayer::name)
         .Add("mask", &AnimLayer::mask)
         .Add("weight", &AnimLayer::weight)
-        .Range(0, 1)
         .Add("defaultState", &AnimLayer::defaultState)
         .Add("states", &AnimLayer::states)
         .Add("transitions", &AnimLayer::transitions);

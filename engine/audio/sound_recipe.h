@@ -114,7 +114,6 @@ struct SoundRecipe {
   static void DeclareFields(FieldList<SoundRecipe>& f) {
     f.Add("name", &SoundRecipe::name)
         .Add("layers", &SoundRecipe::layers)
-        .NotEmpty()
         .Add("volume", &SoundRecipe::volume)
         .Range(0, 10)
         .Add("seed", &SoundRecipe::seed);
