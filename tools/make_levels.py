@@ -686,9 +686,21 @@ def tutorial_hand():
     return {"name": "OnBoardingHand", "id": "hand", "active": False, "position": [x, CHAIN_Y + 6, -2.0],
             "components": [{"type": "MoveOnPath", "wayPoints": [[x, CHAIN_Y + 4.5, -2.0], [x, CHAIN_Y + 6, -2.0]],
                             "duration": 0.5, "ease": "InOutSine", "loop": True}],
-            "children": [box_piece("Palm", "skin_light", (0, 1.6, 0), (2.2, 2.4, 1.0)),
-                         box_piece("Finger", "skin_light", (0, -0.6, 0), (0.7, 2.4, 0.7)),
-                         box_piece("Cuff", "top_blue", (0, 3.3, 0), (2.4, 1.0, 1.2))]}
+            "children": [tapping_gesture([box_piece("Palm", "top_yellow", (0, 1.6, 0), (2.2, 2.4, 1.0)),
+                                          box_piece("Finger", "top_yellow", (0, -0.6, 0), (0.7, 2.4, 0.7)),
+                                          box_piece("Cuff", "top_blue", (0, 3.3, 0), (2.4, 1.0, 1.2))])]}
+
+
+# The hand, seen from the hero far down the path, is drawn larger than life in the yellow of
+# the start hint's pointer, and presses in and out like a finger tapping the chain.
+HAND_SIZE = 2.4
+HAND_PRESSED = 1.9
+
+
+def tapping_gesture(parts):
+    return {"name": "Gesture", "scale": [HAND_SIZE] * 3, "components": [
+        {"type": "ScaleTween", "duration": 0.35, "targetScale": [HAND_PRESSED] * 3, "loop": True,
+         "ease": "InOutSine"}], "children": parts}
 
 
 def hostage_chain():

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/input/input_service.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/tween/tween_system.h"
+#include "game/progression/enable_disable_batch.h"
 #include "game/progression/move_up_and_fade.h"
 #include "game/progression/nine_slice_bone_holder.h"
 #include "game/progression/on_button_click_send_event.h"
@@ -167,6 +169,60 @@ TEST_F(SmallWorld, MoveUpAndFadeEndsWithTheLongerOfItsTwoTweens) {
   Ref<SceneObject> watched = &object;
   Run(0.3f);
   EXPECT_FALSE(watched) << "hidden and destroyed after 1 s";
+}
+
+TEST_F(SmallWorld, AFlyUpShownAgainBeforeItsEndStartsOverAndIsNotCutShort) {
+  MoveUpAndFade& text = Make<MoveUpAndFade>("KillText", [](SceneObject& o, MoveUpAndFade& c) {
+    o.AddComponent<RichTextLabel>();
+    c.fadeTime = 1;
+    c.moveTime = 1;
+    c.moveTo = {0, 100};
+    c.destroyOnDone = false;
+  });
+  SceneObject& object = text.Object();
+  Run(0.6f);
+  object.SetActive(false);  // a second kill: the cheer is shown again
+  object.SetActive(true);
+  EXPECT_EQ(object.GetTransform().LocalPosition(), Vec3(0));
+  EXPECT_FLOAT_EQ(object.Get<RichTextLabel>()->Alpha(), 1);
+  Run(0.6f);
+  ASSERT_TRUE(object.ActiveSelf()) << "the first run's end must not hide the second";
+  EXPECT_GT(object.Get<RichTextLabel>()->Alpha(), 0.0f);
+  Run(0.5f);
+  EXPECT_FALSE(object.ActiveSelf()) << "hidden at the end of the second run";
+  EXPECT_NEAR(object.GetTransform().LocalPosition().y, 100, 1e-3f);
+}
+
+TEST_F(SmallWorld, ABatchCallFromDataSwitchesTheNamedObjectsBelowItInOrder) {
+  SceneObject& panel = world.CreateObject("Panels");
+  EnableDisableBatch& batch = panel.AddComponent<EnableDisableBatch>();
+  SceneObject& spot = world.CreateObject("Spot", &panel);
+  SceneObject& text = world.CreateObject("Text", &spot);
+  SceneObject& elsewhere = world.CreateObject("Text");  // same name, not below the batch
+  std::vector<std::string> enabled;
+  struct Journal : Component {
+    std::vector<std::string>* out = nullptr;
+    void OnEnable() override {
+      if (out) out->push_back(Object().Name());
+    }
+  };
+  spot.AddComponent<Journal>().out = &enabled;
+  text.AddComponent<Journal>().out = &enabled;
+  spot.SetActive(false);
+  text.SetActive(false);
+  elsewhere.SetActive(false);
+  enabled.clear();
+  ASSERT_TRUE(batch.ReceiveCall("enableBatch", {"Spot", "Text"}));
+  EXPECT_EQ(enabled, (std::vector<std::string>{"Spot", "Text"}));
+  EXPECT_FALSE(elsewhere.ActiveSelf());
+  ASSERT_TRUE(batch.ReceiveCall("disableBatch", {"Spot"}));
+  EXPECT_FALSE(spot.ActiveSelf());
+  EXPECT_TRUE(text.ActiveSelf()) << "only the named object is switched";
+  LogCapture log;
+  EXPECT_TRUE(batch.ReceiveCall("enableBatch", {"Missing", "Spot"}));
+  EXPECT_TRUE(spot.ActiveSelf()) << "a wrong name does not stop the rest";
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no object named \"Missing\""));
+  EXPECT_FALSE(batch.ReceiveCall("toggleBatch", {"Spot"}));
 }
 
 TEST_F(SmallWorld, ContactsRaiseTheEventMappedToTheOthersTagOnly) {
