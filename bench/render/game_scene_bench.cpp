@@ -11,6 +11,7 @@
 // second) on 4 threads and 33 ms (30) on 2, for every level, anti-aliasing on or off.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,17 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr float kFrame = 1.0f / 60;
+
+// CPU seconds of every thread of the process (the rasteriser's included): steadier than the
+// wall clock on a shared machine, where other work takes turns with the rasteriser.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // One context for the whole process: the rasteriser's threads are fixed when it is made.
 GlContext* SharedContext(std::string& error) {
@@ -84,17 +96,23 @@ void GameSceneFrame(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) frame();  // warm up: shaders, buffers, the font atlas
     std::vector<double> frameMs;
     frameMs.reserve(1 << 14);
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
       const Clock::time_point start = Clock::now();
       frame();
       if (frameMs.size() < frameMs.capacity())
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
     std::sort(frameMs.begin(), frameMs.end());
     if (!frameMs.empty()) {
       state.counters["p95_ms"] = frameMs[frameMs.size() * 95 / 100];
       state.counters["worst_ms"] = frameMs.back();
     }
+    // All threads' CPU per frame: divided by the thread count, the frame time of an idle machine.
+    state.counters["cpu_ms_all_threads"] =
+        cpuSeconds * 1000 /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer.Stats().meshDraws;
