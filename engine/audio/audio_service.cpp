@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -20,8 +19,11 @@ struct AudioService::Device {
 // The device being opened on its own thread. The thread writes id and error, then done; the
 // main thread reads them only after done (or after joining).
 struct AudioService::Opener {
-  std::thread thread;
+  // An SDL thread, not a std::thread: SDL frees what it keeps per thread (its error text)
+  // only for threads of its own.
+  SDL_Thread* thread = nullptr;
   std::atomic<bool> done{false};
+  Mixer* mixer = nullptr;
   bool audioStarted = false;  // SDL's audio is up and wants SDL_AudioQuit
   SDL_AudioDeviceID id = 0;
   std::string error;
@@ -101,7 +103,7 @@ AudioService::AudioService() = default;
 
 AudioService::~AudioService() {
   if (opener_) {
-    opener_->thread.join();
+    if (opener_->thread) SDL_WaitThread(opener_->thread, nullptr);
     if (opener_->id) SDL_CloseAudioDevice(opener_->id);
     if (opener_->audioStarted) SDL_AudioQuit();
   }
@@ -120,7 +122,18 @@ std::unique_ptr<AudioService> AudioService::CreateWithDevice() {
   service->opener_ = std::make_unique<Opener>();
   Opener& opener = *service->opener_;
   Mixer& mixer = service->mixer_;
-  opener.thread = std::thread([&opener, &mixer] { OpenDevice(opener, mixer); });
+  opener.mixer = &service->mixer_;
+  opener.thread = SDL_CreateThread(
+      [](void* data) {
+        auto* o = static_cast<Opener*>(data);
+        OpenDevice(*o, *o->mixer);
+        return 0;
+      },
+      "audio-open", &opener);
+  if (!opener.thread) {
+    // No thread to spare: open it here, as a last resort.
+    OpenDevice(opener, mixer);
+  }
   return service;
 }
 
@@ -129,7 +142,7 @@ void AudioService::FinishOpening() {
 }
 
 void AudioService::TakeOpenedDevice() {
-  opener_->thread.join();
+  if (opener_->thread) SDL_WaitThread(opener_->thread, nullptr);
   const std::unique_ptr<Opener> opener = std::move(opener_);
   if (opener->id == 0) {
     Log::Warning("No sound: {}; playing silently", opener->error);

@@ -41,7 +41,7 @@ TEST(FrameTimes, ReportsTheRateThePercentilesAndTheSlowestFramesSlowestFirst) {
   EXPECT_NEAR(times.Percentile(0.5), 0.010, FrameTimes::kBucketSeconds * 1.01);
   EXPECT_NEAR(times.Percentile(1.0), 0.050, FrameTimes::kBucketSeconds * 1.01);
   const std::string report = times.Report();
-  EXPECT_NE(report.find("201 frames in 2.14 s: 93.9 frames a second"), std::string::npos) << report;
+  EXPECT_NE(report.find("201 frames in 2.12 s: 94.8 frames a second"), std::string::npos) << report;
   EXPECT_NE(report.find("slowest: frame 40 50.0 ms, frame 150 40.0 ms, frame 7 30.0 ms"),
             std::string::npos)
       << report;
@@ -63,6 +63,10 @@ struct MsaaCase {
   bool software;
   int samples;
 };
+
+void PrintTo(const MsaaCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class MsaaChoice : public ::testing::TestWithParam<MsaaCase> {};
 

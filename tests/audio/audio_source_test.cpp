@@ -197,6 +197,10 @@ struct MissingDevice {
   const char* driver;
 };
 
+void PrintTo(const MissingDevice& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class NoSoundDevice : public ::testing::TestWithParam<MissingDevice> {};
 
 TEST(AudioDevice, WithoutAUsableDriverTheSilentDeviceKeepsTime) {

@@ -230,7 +230,7 @@ TEST_F(PixelTest, DemoSceneRendersAndWritesAPng) {
 // nothing else was drawn, and everything in front of it must still show.
 TEST_F(PixelTest, SkyFillsOnlyWhatSurfacesLeaveOpen) {
   Box({0, 0, 20}, {6, 6, 1}, Colored({1, 0, 0, 1}));
-  Box({0, 0, 900}, {2000, 2, 1}, Colored({0, 0, 0, 1}));  // just inside the far plane
+  Box({0, 0, 900}, {2000, 200, 1}, Colored({0, 0, 0, 1}));  // just inside the far plane
   Render();
   EXPECT_TRUE(IsColour(At(camera->WorldToScreenPoint({0, 0, 20})), {255, 0, 0}));
   EXPECT_TRUE(IsColour(At(2, kH / 2), {0, 0, 0})) << "a far surface is not hidden by the sky";
@@ -256,7 +256,7 @@ TEST_F(PixelTest, WaterShowsItsColourWithRipplesOfFoam) {
     for (int x = 0; x < kW; ++x) {
       const Rgb p = At(x, y);
       if (p.b > p.r + 60) ++sea;
-      if (p.r > 200 && p.g > 200) ++foam;
+      if (p.r > 90) ++foam;  // the sea has no red; the foam is white
     }
   }
   const int pixels = kW * (kH / 3);

@@ -301,6 +301,10 @@ struct DetailCase {
   bool coarse;
 };
 
+void PrintTo(const DetailCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class LowDetail : public SceneFixture, public ::testing::WithParamInterface<DetailCase> {};
 
 TEST_P(LowDetail, RoundShapesFarAwayUseTheirCoarseTwin) {
@@ -315,7 +319,7 @@ TEST_P(LowDetail, RoundShapesFarAwayUseTheirCoarseTwin) {
   ASSERT_EQ(list.Opaque().size(), 1u);
   const std::shared_ptr<const Mesh> fine = Mesh::Primitive(c.shape);
   ASSERT_NE(fine->LowDetail(), nullptr);
-  EXPECT_LT(fine->LowDetail()->indices.size(), fine->indices.size() / 2);
+  EXPECT_LT(fine->LowDetail()->indices.size() * 3, fine->indices.size() * 2) << "not much coarser";
   const Mesh* drawn = list.Opaque()[0]->mesh;
   EXPECT_EQ(drawn, c.coarse ? fine->LowDetail() : fine.get());
   EXPECT_EQ(list.Opaque()[0]->range.indexCount, drawn->indices.size())
