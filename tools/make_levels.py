@@ -1641,8 +1641,9 @@ def write_world_decks(w):
         for kind, colour in (("post", post), ("cap", cap)):
             materials.append(w.write("zoning/materials/%s_deck_%s.json" % (slug, kind), {
                 "asset": "Material", "shader": "Lit", "colors": [{"name": "_Color", "value": colour}]}))
-        corners = [corner_post("Corner%d" % i, x, z, *materials)
-                   for i, (x, z) in enumerate(((-0.5, -0.5), (0.5, -0.5), (-0.5, 0.5), (0.5, 0.5)))]
+        # Posts at the front corners only: the decks of a path overlap end to end, so back
+        # posts would stand in pairs with the front posts of the deck before.
+        corners = [corner_post("Corner%d" % i, x, 0.5, *materials) for i, x in enumerate((-0.5, 0.5))]
         # The deck itself: the slab that stretches, and the collider the path runs on.
         w.write(world_deck_path(zoning), {"template": {"name": "Deck", "tag": "Surface", "components": [
             {"type": "MeshRenderer", "shape": "Box", "materials": [world_material_path(zoning, "deck")]},

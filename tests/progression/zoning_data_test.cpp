@@ -72,7 +72,7 @@ TEST_F(PresentationWorld, EveryWorldsDeckStretchesWithoutDistortingItsCornerPost
     EXPECT_NE(deck.Get<BoxCollider>(), nullptr) << "the path runs on it";
     NineSliceBoneHolder* holder = deck.Get<NineSliceBoneHolder>();
     ASSERT_NE(holder, nullptr);
-    ASSERT_EQ(holder->m_Scalers.size(), 4u) << "one bone per corner";
+    ASSERT_EQ(holder->m_Scalers.size(), 2u) << "one bone per front corner";
     std::vector<Vec3> posts;  // the posts' sizes as authored
     for (const auto& scaler : holder->m_Scalers) {
       const Transform* post = scaler->GetTransform().Find("Post");
@@ -91,7 +91,7 @@ TEST_F(PresentationWorld, EveryWorldsDeckStretchesWithoutDistortingItsCornerPost
         const Vec3 local = glm::inverse(EulerToQuat({0, 30, 0})) * bone.Position();
         EXPECT_NEAR(std::abs(local.x), size.x / 2, 1e-3f);
         EXPECT_NEAR(local.y, size.y / 2, 1e-3f);
-        EXPECT_NEAR(std::abs(local.z), size.z / 2, 1e-3f);
+        EXPECT_NEAR(local.z, size.z / 2, 1e-3f);
       }
     }
   }

@@ -1,10 +1,12 @@
-// Whole-game acceptance of the ways a level is lost, played on the shipped game through the
-// touch screen: a bot walks up to the hero, the player shoots the hostage, a bot walks into
-// the hostage. Each ends the level once, shows the failure screen (its hostage variant when
+// Whole-game acceptance of how a level ends, played on the shipped game through the touch
+// screen. Lost: a bot walks up to the hero, the player shoots the hostage, a bot walks into
+// the hostage; each ends the level once, shows the failure screen (its hostage variant when
 // a hostage died) with the cross promotion one second later, keeps the level number, and
 // reloads the level from the failure screen's button, behind an interstitial or not as the
 // cohort and the level say. The hostage cases play levels made of a shipped hostage section,
-// trimmed so that the case comes first.
+// trimmed so that the case comes first. Won: a level with nothing but the way to the finish
+// shows the success screen a second later and moves on, by its button or by itself.
+#include "engine/ui/text_label.h"
 #include "game/enemies/hostage.h"
 #include "game/hero/bow.h"
 #include "tests/app/shipped_game.h"
@@ -134,6 +136,78 @@ INSTANTIATE_TEST_SUITE_P(
         LostCase{"HostageKilledByABotInTheNoEndScreenCohort", Loss::HostageKilledByABot,
                  "CheckpointFSVeryLongLevelNoEndScreen", 5, 1}),
     [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+
+// ---- the other end: a level won at the finish line
+
+struct WonCase {
+  const char* name;
+  const char* cohort;
+  int level;
+  bool continueButton;
+  int interstitials;
+};
+
+class WonLevel : public ShippedGame, public ::testing::WithParamInterface<WonCase> {};
+
+TEST_P(WonLevel, ShowsTheSuccessScreenASecondLaterAndMovesOnAsTheCohortSays) {
+  const WonCase& c = GetParam();
+  Open(c.cohort, c.level);
+  // Nothing stands between the hero and the finish.
+  ReplaceLevel(c.level, {Section("start_pad_empty"), Section("finish_pad_empty")});
+  ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  RunSeconds(1);
+  TapToStart();
+  ASSERT_TRUE(RunUntil([&] { return gameOverAt >= 0; }, 60)) << "the hero never got there";
+  EXPECT_TRUE(gameOverWon);
+  EXPECT_EQ(SavedLevel(), c.level + 1) << "a win moves the level on";
+  ScreenController* screens = Screens();
+  ASSERT_NE(screens, nullptr);
+  SceneObject* success = screens->gameOverSuccess.Get();
+  ASSERT_NE(success, nullptr);
+  RunUntil([&] { return Now() >= gameOverAt + 0.9; }, 5);
+  EXPECT_FALSE(success->ActiveInHierarchy());
+  RunUntil([&] { return Now() >= gameOverAt + 1.1; }, 5);
+  EXPECT_TRUE(success->ActiveInHierarchy());
+  EXPECT_FALSE(screens->gameOverFailure->ActiveInHierarchy());
+  EXPECT_EQ(publisher->crossPromoShown, 1);
+  const std::string title = "LEVEL " + std::to_string(c.level) + " COMPLETE";
+  bool titled = false;
+  for (const TextLabel* label : success->GetAllInChildren<TextLabel>())
+    titled = titled || label->Text() == title;
+  EXPECT_TRUE(titled) << "the level just won: " << title;
+  EXPECT_EQ(FindVisibleButton(*world, {"CONTINUE"}).has_value(), c.continueButton);
+
+  publisher->holdInterstitials = true;
+  if (c.continueButton) {
+    RunSeconds(3);
+    EXPECT_EQ(gameLoads, 1) << "the success screen waits for its button";
+    ASSERT_TRUE(PressButton("CONTINUE"));
+  } else {
+    // It goes by itself, 3 s after the end.
+    RunUntil([&] { return Now() >= gameOverAt + 2.95; }, 5);
+    EXPECT_EQ(gameLoads, 1);
+    RunUntil([&] { return Now() >= gameOverAt + 3.05; }, 5);
+  }
+  EXPECT_EQ(publisher->interstitials, c.interstitials);
+  if (c.interstitials) {
+    EXPECT_EQ(gameLoads, 1) << "the advert holds the reload back";
+    ASSERT_TRUE(publisher->heldInterstitial);
+    publisher->heldInterstitial();
+    Step();
+  }
+  EXPECT_EQ(gameLoads, 2);
+  EXPECT_EQ(GameController::Instance()->CurrentLevelNumber(), c.level + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acceptance, WonLevel,
+    ::testing::Values(WonCase{"OnboardingLevel1MovesOnAtOnce", "", 1, true, 0},
+                      WonCase{"OnboardingLevel2MovesOnBehindAnAdvert", "", 2, true, 1},
+                      WonCase{"Level1OfTheCounterCohortMovesOnBehindAnAdvert", "CounterABv1point6",
+                              1, true, 1},
+                      WonCase{"NoEndScreenCohortMovesOnByItselfWithoutAnAdvert",
+                              "CheckpointFSVeryLongLevelNoEndScreen", 6, false, 0}),
+    [](const ::testing::TestParamInfo<WonCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ql::test
