@@ -1,5 +1,5 @@
-// The game scene's interface as shipped: the checkpoint panel's buttons do what their words
-// say in every language, and every text of the interface has a translation in every
+// The game's interface as shipped: the checkpoint panel's buttons do what their words say in
+// every language, and every text of the start-up and game scenes has a translation in every
 // language the game ships.
 #include <set>
 
@@ -83,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(Languages, CheckpointPanel,
 
 TEST_F(ShippedGame, EveryInterfaceTextHasATranslationInEveryShippedLanguage) {
   Open("", 3);
+  std::vector<std::string> keys;  // of the start-up scene, then of the game scene
+  auto collect = [&] {
+    for (const TranslatedText* t : world->FindAll<TranslatedText>(true)) keys.push_back(t->key);
+  };
+  collect();
   ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  collect();
   std::vector<Localization::Table> tables;
   for (const auto& entry : fs::directory_iterator(fs::path(QL_SOURCE_DATA_DIR) / "i18n")) {
     std::vector<std::string> problems;
@@ -93,13 +99,10 @@ TEST_F(ShippedGame, EveryInterfaceTextHasATranslationInEveryShippedLanguage) {
   }
   ASSERT_GE(tables.size(), 2u);
   std::string missing;
-  int texts = 0;
-  for (const TranslatedText* t : world->FindAll<TranslatedText>(true)) {
-    ++texts;
+  for (const std::string& key : keys)
     for (const auto& table : tables)
-      if (!table.texts.count(t->key)) missing += " " + table.code + ":" + t->key;
-  }
-  EXPECT_GT(texts, 20) << "the screens, the hint, the checkpoint title and panel";
+      if (!table.texts.count(key)) missing += " " + table.code + ":" + key;
+  EXPECT_GT(keys.size(), 20u) << "the screens, the hint, the checkpoint title and panel";
   EXPECT_EQ(missing, "");
 }
 
