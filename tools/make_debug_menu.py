@@ -210,7 +210,7 @@ def debug_menu():
                        {"type": "UiButton",
                         "calls": [{"target": "#debug_header", "method": "Close", "arguments": []}]}],
              [text_node("Text", None, "X", 44, (0, 0), (1, 1), TEXT, "Center")]),
-    ], node_id="debug_header")
+    ], node_id="debug_header", active=False)
     content = node("Content", [rect((0, 1), (1, 1), (0, 1000), (0, 0), (0.5, 0)), image(CONTENT),
                                {"type": "VerticalLayout", "spacing": 14, "padding": [8, 8, 250, 0],
                                 "controlChildWidth": True}], node_id="debug_content")
@@ -219,8 +219,9 @@ def debug_menu():
                                  {"type": "ScrollRectContainer",
                                   "m_ScrollRectContent": "#debug_content",
                                   "m_ScrollContentTypes": "templates/ui/debug/scroll_contents.json"}],
-                  [content])
-    panel = node("Panel", [rect((0, 0), (1, 0), (-40, 576), (0, 438)), image(PANEL),
+                  [content], active=False)
+    # Authored closed, as the menu starts: nothing of it shows before its first frame.
+    panel = node("Panel", [rect((0, 0), (1, 0), (-40, 576), (0, 438)), dict(image(PANEL), enabled=False),
                            {"type": "MenuContainer", "m_MinimizedHeightScreenPercent01": 0.3,
                             "m_MinimizeAlphaBackground": 0.8}], [header, scroll])
     backdrop = node("Backdrop", [rect((0, 0), (1, 1)), dict(image("#00000059"), enabled=False)],
@@ -232,7 +233,7 @@ def debug_menu():
                                        "calls": [{"target": "#debug_menu", "method": "Open",
                                                   "arguments": []}]}],
                        [text_node("Text", None, "DBG", 38, (0, 0), (1, 1), TITLE, "Center")],
-                       node_id="debug_open")
+                       node_id="debug_open", active=False)
     root = node("DebugMenu", [{"type": "UiCanvas", "sortingOrder": 60},
                               {"type": "CanvasScaler", "referenceResolution": [1080, 1920],
                                "matchWidthOrHeight": 0.5},
