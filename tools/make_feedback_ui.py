@@ -67,17 +67,18 @@ def canvas(name, order, children, node_id=None):
 
 def kill_texts():
     # Spots above the hero where the bots come from, each a little tilted.
-    spots = [((-230, 420, 0), (0, 0, 7)), ((230, 460, 0), (0, 0, -7)), ((0, 560, 0), (0, 0, 0)),
-             ((-170, 300, 0), (0, 0, -4)), ((190, 340, 0), (0, 0, 5))]
+    spots = [((-200, 260, 0), (0, 0, 7)), ((200, 300, 0), (0, 0, -7)), ((0, 380, 0), (0, 0, 0)),
+             ((-150, 180, 0), (0, 0, -4)), ((170, 220, 0), (0, 0, 5))]
     text = node("KillText", [centre((760, 140)),
                              label("RichTextLabel", "", 104, "#FF5A36"),
                              {"type": "KillText"},
-                             {"type": "MoveUpAndFade", "targetInitPoint": [0, 0], "moveTo": [0, 150],
+                             {"type": "MoveUpAndFade", "targetInitPoint": [0, 0], "moveTo": [0, 120],
                               "moveTime": 1.1, "fadeTo": 0, "fadeTime": 1.4, "disableOnDone": True,
                               "destroyOnDone": False}],
                 node_id="kill_text", active=False)
-    spot = node("KillTextSpot", [centre((760, 140)),
-                                 {"type": "PerfectText", "rotationAndPosition": [
+    # No rectangle of its own: the spot is a plain offset (and tilt) from the screen's centre,
+    # which a rectangle's first layout would put back to its anchored position.
+    spot = node("KillTextSpot", [{"type": "PerfectText", "rotationAndPosition": [
                                      {"rotation": list(r), "position": list(p)} for p, r in spots]}],
                 [text], node_id="kill_text_spot", active=False)
     return canvas("KillTexts", 28, [spot])
