@@ -4,10 +4,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
 #include "engine/ui/ui_image.h"
+#include "game/flow/water.h"
 #include "game/progression/nine_slice_bone_holder.h"
+#include "game/progression/skin_controller.h"
 #include "game/progression/world_based_material.h"
 #include "game/progression/zoning_progress_bar.h"
 #include "game/progression/zoning_section.h"
+#include "game/progression/zr_giant_prop.h"
 #include "game/progression/zr_ground.h"
 #include "game/progression/zr_medium_prop.h"
 #include "tests/progression/zoning_world.h"
@@ -249,6 +252,64 @@ TEST_F(ReplacerWorld, AStretchableGroundPieceTakesThePlaceholdersSize) {
   EXPECT_NEAR(cornerScale.x, 0.25f, 1e-6f);
   EXPECT_NEAR(cornerScale.z, 0.5f, 1e-6f);
 }
+
+TEST_F(ReplacerWorld, AGiantPropStandsAtTheLevelsSeaLevelWhateverThePlaceholdersHeight) {
+  // The level's water comes from the controller's template, as in the game scene.
+  world->SetSceneBuilder([this](World& w, int index) {
+    if (index != 1) return;
+    SceneObject& bus = w.CreateObject("Bus");
+    bus.AddComponent<EventManager>();
+    bus.AddComponent<EventDelegateManager>();
+    SceneObject& sea = w.CreateObject("Sea");
+    sea.AddComponent<Water>();
+    controller->m_WaterTemplate = &sea;
+  });
+  Play(1);
+  const Water* water = controller->GetWater();
+  ASSERT_NE(water, nullptr);
+  const float seaLevel = water->GetTransform().Position().y;
+  SceneObject& island = world->CreateObject("Island");
+  island.AddComponent<ZoningSection>();
+  editor->m_ZoningDatas[0]->m_GiantProps = {Ref<SceneObject>(&island)};
+  Placeholder<ZR_GiantProp>("Giant", Vec3(30, seaLevel + 40, 200));
+  world->Step(0.01f);
+  const SceneObject* copy = nullptr;
+  for (ZoningSection* marked : world->FindAll<ZoningSection>())
+    if (&marked->Object() != &island) copy = &marked->Object();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetTransform().Position(), Vec3(30, seaLevel, 200));
+}
+
+struct SkinCase {
+  const char* name;
+  int stored;  // -1: never stored
+  bool shown;
+};
+class SkinByDebugSwitch : public ZoningWorld, public ::testing::WithParamInterface<SkinCase> {};
+
+TEST_P(SkinByDebugSwitch, TheHerosLookFollowsThePlayerSwitchHiddenPartsIncluded) {
+  const SkinCase& c = GetParam();
+  if (c.stored >= 0) Prefs().SetInt(GameConstants::PREF_DEBUG_TOGGLE_PLAYER, c.stored);
+  SceneObject& hero = world->CreateObject("Hero");
+  hero.SetActive(false);
+  std::vector<MeshRenderer*> renderers{&hero.AddComponent<MeshRenderer>()};
+  SceneObject& bow = world->CreateObject("Bow", &hero);
+  renderers.push_back(&bow.AddComponent<MeshRenderer>());
+  SceneObject& quiver = world->CreateObject("Quiver", &bow);
+  quiver.SetActive(false);  // shown later by the game: must follow the switch too
+  renderers.push_back(&quiver.AddComponent<MeshRenderer>());
+  hero.AddComponent<SkinController>();
+  hero.SetActive(true);
+  world->Step(0.01f);
+  for (const MeshRenderer* renderer : renderers)
+    EXPECT_EQ(renderer->Enabled(), c.shown) << renderer->Object().Name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, SkinByDebugSwitch,
+                         ::testing::Values(SkinCase{"NeverSet", -1, true}, SkinCase{"On", 1, true},
+                                           SkinCase{"Off", 0, false},
+                                           SkinCase{"AnyOtherValue", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoningWorld, AWorldBasedMaterialTakesTheMaterialOfTheCurrentWorldOnly) {
   auto sand = std::make_shared<Material>();
