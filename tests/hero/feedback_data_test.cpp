@@ -1,4 +1,4 @@
-// The feedback texts, island gauges and movable crates as the game's data places them.
+// The end screens' island gauges and the movable crates as the game's data places them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include "game/hero/drag_config.h"
 #include "game/hero/gauge1_controller.h"
 #include "game/hero/gauge2_controller.h"
-#include "game/hero/kill_text.h"
 #include "game/hero/object_dragger_halvik.h"
 #include "game/hero/show_on_event.h"
 #include "game/runtime/event_delegate_manager.h"
@@ -35,7 +34,7 @@ struct FeedbackWorld : PresentationWorld {
     SceneObject& bus = world->CreateObject("Bus");
     bus.AddComponent<EventManager>();
     bus.AddComponent<EventDelegateManager>();
-    feedback = &FromData("templates/ui/feedback.json");
+    feedback = &FromData("templates/ui/end_screen_gauges.json");
     Run(2 * kFrame);
   }
   SceneObject& Find(std::string_view path) {
@@ -43,8 +42,6 @@ struct FeedbackWorld : PresentationWorld {
     EXPECT_NE(t, nullptr) << path;
     return t ? t->Object() : *feedback;
   }
-  SceneObject& KillTextObject() { return Find("KillTexts/KillTextSpot/KillText"); }
-  std::string KillTextShown() { return KillTextObject().Get<RichTextLabel>()->Text(); }
   SceneObject& WinGauge() { return Find("EndScreenGauges/WinGauge"); }
   SceneObject& LoseGauge() { return Find("EndScreenGauges/LoseGauge"); }
   // The number labels of a gauge's row, left to right on screen ("*" for the current level).
@@ -62,35 +59,6 @@ struct FeedbackWorld : PresentationWorld {
     return out;
   }
 };
-
-TEST_F(FeedbackWorld, EveryBotDeathShowsAKillTextThatFliesUpAndGoes) {
-  Load(1);
-  EXPECT_FALSE(KillTextObject().ActiveInHierarchy()) << "nothing before a kill";
-  const std::vector<std::string> general = KillText().generalKillTexts;
-
-  EventManager::TriggerEvent(Events::OnBotDead);
-  Run(kFrame);
-  ASSERT_TRUE(KillTextObject().ActiveInHierarchy());
-  EXPECT_THAT(general, ::testing::Contains(KillTextShown()));
-  const Vec3 spot = Find("KillTexts/KillTextSpot").GetTransform().LocalPosition();
-  EXPECT_GT(spot.y, 200) << "at one of the spots above the hero";
-  Run(1.6f);
-  EXPECT_FALSE(KillTextObject().ActiveSelf()) << "gone after its flight";
-
-  // After a pause, three kills a second apart: the third shows the streak number.
-  Run(3);
-  EventManager::TriggerEvent(Events::OnBotDead);
-  Run(1);
-  EventManager::TriggerEvent(Events::OnBotDead);
-  Run(1);
-  EventManager::TriggerEvent(Events::OnBotDead);
-  Run(kFrame);
-  EXPECT_THAT(KillTextShown(), ::testing::EndsWith(" x 2!"));
-  Run(0.5f);
-  EXPECT_TRUE(KillTextObject().ActiveSelf()) << "a new kill restarts the flight in full";
-  EXPECT_GT(KillTextObject().Get<RichTextLabel>()->Alpha(), 0.25f)
-      << "its own fade, not the last one's";
-}
 
 TEST_F(FeedbackWorld, AWinShowsTheIslandGaugeWithTheEndScreenAndFillsIt) {
   Load(3);

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the game scene's feedback texts and island gauges (data/templates/ui/feedback.json)
+"""Writes the island gauges of the game scene's end screens (data/templates/ui/end_screen_gauges.json)
 and the ring picture the gauges outline islands with (data/ui/ring.png):
 
-- a kill text that pops up at one of a few spots and flies up and fades on every bot death;
 - on a win, with the end screen, the island gauge of the level's group of five above the
   card, its bar filling to 100% (the card's own praise word is an Appreciation of the scene);
 - on a loss, the circular island gauge with the level number above the card.
@@ -63,25 +62,6 @@ def canvas(name, order, children, node_id=None):
     return node(name, [{"type": "UiCanvas", "sortingOrder": order, "receivesInput": False},
                        {"type": "CanvasScaler", "referenceResolution": [1080, 1920],
                         "matchWidthOrHeight": 0.5}], children, node_id)
-
-
-def kill_texts():
-    # Spots above the hero where the bots come from, each a little tilted.
-    spots = [((-200, 260, 0), (0, 0, 7)), ((200, 300, 0), (0, 0, -7)), ((0, 380, 0), (0, 0, 0)),
-             ((-150, 180, 0), (0, 0, -4)), ((170, 220, 0), (0, 0, 5))]
-    text = node("KillText", [centre((760, 140)),
-                             label("RichTextLabel", "", 104, "#FF5A36"),
-                             {"type": "KillText"},
-                             {"type": "MoveUpAndFade", "targetInitPoint": [0, 0], "moveTo": [0, 120],
-                              "moveTime": 1.1, "fadeTo": 0, "fadeTime": 1.4, "disableOnDone": True,
-                              "destroyOnDone": False}],
-                node_id="kill_text", active=False)
-    # No rectangle of its own: the spot is a plain offset (and tilt) from the screen's centre,
-    # which a rectangle's first layout would put back to its anchored position.
-    spot = node("KillTextSpot", [{"type": "PerfectText", "rotationAndPosition": [
-                                     {"rotation": list(r), "position": list(p)} for p, r in spots]}],
-                [text], node_id="kill_text_spot", active=False)
-    return canvas("KillTexts", 28, [spot])
 
 
 def island(index, slot_size=120):
@@ -152,7 +132,6 @@ def lose_gauge():
 
 def feedback():
     listeners = [
-        {"type": "ShowOnEvent", "eventName": "OnBotDead", "targets": ["#kill_text_spot", "#kill_text"]},
         {"type": "ShowOnEvent", "eventName": "OnGameOver", "payload": "true", "delay": END_SCREEN_DELAY,
          "targets": ["#win_gauge"],
          "calls": [{"target": "#win_gauge", "method": "SetNumerator", "arguments": ["100"]}]},
@@ -160,7 +139,7 @@ def feedback():
          "targets": ["#lose_gauge"]},
     ]
     end = canvas("EndScreenGauges", 35, [win_gauge(), lose_gauge()])
-    return {"template": node("Feedback", listeners, [kill_texts(), end])}
+    return {"template": node("EndScreenFeedback", listeners, [end])}
 
 
 def ring(size, outer, inner):
@@ -179,7 +158,7 @@ def write_json(rel, obj):
 def main():
     make_ui_sprites.write_png(os.path.join(ROOT, "ui", "ring.png"), (128, 128), ring(128, 63, 52))
     write_json("ui/ring.json", {"asset": "Sprite", "image": "ui/ring.png"})
-    write_json("templates/ui/feedback.json", feedback())
+    write_json("templates/ui/end_screen_gauges.json", feedback())
 
 
 if __name__ == "__main__":
