@@ -1,5 +1,5 @@
-// The game scene's interface as shipped: the checkpoint panel's buttons do what their words
-// say in every language, and every text of the interface has a translation in every
+// The game's interface as shipped: the checkpoint panel's buttons do what their words say in
+// every language, and every text of the start-up and game scenes has a translation in every
 // language the game ships.
 #include <set>
 
@@ -7,9 +7,12 @@
 #include "engine/ui/fade_group.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/translated_text.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
 #include "game/flow/check_point.h"
 #include "game/flow/ui_check_point_controller.h"
 #include "game/hero/door.h"
+#include "game/progression/settings_handler.h"
 #include "tests/app/shipped_game.h"
 
 namespace ql::test {
@@ -19,7 +22,7 @@ namespace fs = std::filesystem;
 struct PanelCase {
   const char* name;
   const char* lang;
-  const char* lookAheadShows;  // the hide button's words in that language
+  const char* lookAroundShows;  // the hide button's words in that language
 };
 
 class CheckpointPanel : public ShippedGame, public ::testing::WithParamInterface<PanelCase> {
@@ -49,7 +52,7 @@ TEST_P(CheckpointPanel, ButtonsHideShowAndLeaveTheCheckpoint) {
   checkpoint->WhileMinDistanceReached();  // as the hero reports it when he stops there
   RunSeconds(3.1);                        // the title, then the panel fades in
   ASSERT_NEAR(panel->alpha, 1, 1e-3);
-  ASSERT_TRUE(PressButton("LOOK AHEAD"));
+  ASSERT_TRUE(PressButton("LOOK AROUND"));
   RunSeconds(1.05);
   EXPECT_NEAR(panel->alpha, 0, 1e-3);
   EXPECT_FALSE(panel->interactable);
@@ -73,17 +76,23 @@ TEST_P(CheckpointPanel, ButtonsHideShowAndLeaveTheCheckpoint) {
   std::set<std::string> shown;
   for (const TranslatedText* t : world->FindAll<TranslatedText>(true))
     if (const TextLabel* label = t->Get<TextLabel>()) shown.insert(label->Text());
-  EXPECT_EQ(shown.count(c.lookAheadShows), 1u);
+  EXPECT_EQ(shown.count(c.lookAroundShows), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CheckpointPanel,
-                         ::testing::Values(PanelCase{"English", "English", "LOOK AHEAD"},
-                                           PanelCase{"Chinese", "Chinese", "看看前方"}),
+                         ::testing::Values(PanelCase{"English", "English", "LOOK AROUND"},
+                                           PanelCase{"Chinese", "Chinese", "四处看看"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShippedGame, EveryInterfaceTextHasATranslationInEveryShippedLanguage) {
   Open("", 3);
+  std::vector<std::string> keys;  // of the start-up scene, then of the game scene
+  auto collect = [&] {
+    for (const TranslatedText* t : world->FindAll<TranslatedText>(true)) keys.push_back(t->key);
+  };
+  collect();
   ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  collect();
   std::vector<Localization::Table> tables;
   for (const auto& entry : fs::directory_iterator(fs::path(QL_SOURCE_DATA_DIR) / "i18n")) {
     std::vector<std::string> problems;
@@ -93,14 +102,39 @@ TEST_F(ShippedGame, EveryInterfaceTextHasATranslationInEveryShippedLanguage) {
   }
   ASSERT_GE(tables.size(), 2u);
   std::string missing;
-  int texts = 0;
-  for (const TranslatedText* t : world->FindAll<TranslatedText>(true)) {
-    ++texts;
+  for (const std::string& key : keys)
     for (const auto& table : tables)
-      if (!table.texts.count(t->key)) missing += " " + table.code + ":" + t->key;
-  }
-  EXPECT_GT(texts, 20) << "the screens, the hint, the checkpoint title and panel";
+      if (!table.texts.count(key)) missing += " " + table.code + ":" + key;
+  EXPECT_GT(keys.size(), 20u) << "the screens, the hint, the checkpoint title and panel";
   EXPECT_EQ(missing, "");
+}
+
+// The settings button sits over the game world: tapping it opens the panel and does not
+// start the level; the next tap in the world closes the panel (and, being outside the
+// interface, is the level's first touch).
+TEST_F(ShippedGame, TheSettingsButtonOpensItsPanelWithoutStartingTheLevel) {
+  Open("", 3);
+  ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  RunSeconds(0.5);
+  SettingsHandler* settings = world->FindFirst<SettingsHandler>();
+  ScreenController* screens = Screens();
+  ASSERT_TRUE(settings && screens);
+  ASSERT_FALSE(settings->childList.empty());
+  const Transform& panel = settings->childList.front()->GetTransform();
+  // The settings button is the handler's own button, not one of the panel's switches.
+  const UiButton* button = nullptr;
+  for (const UiButton* b : settings->Object().GetAllInChildren<UiButton>(true))
+    if (!b->GetTransform().IsChildOf(panel)) button = b;
+  ASSERT_NE(button, nullptr);
+  const auto corners = button->Object().Get<UiRect>()->ScreenCorners();
+  Tap((corners[0] + corners[2]) * 0.5f);
+  RunSeconds(0.2);
+  EXPECT_TRUE(settings->isSettingsOpen);
+  EXPECT_FALSE(screens->IsGameStarted) << "a tap on the interface never starts the level";
+  TapToStart();
+  RunSeconds(0.2);
+  EXPECT_FALSE(settings->isSettingsOpen);
+  EXPECT_TRUE(screens->IsGameStarted);
 }
 
 }  // namespace
