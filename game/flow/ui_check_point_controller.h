@@ -4,7 +4,7 @@
 // rewarded-video arrow), an interstitial plays and the panel shows after it, or, with no
 // advert to show, the checkpoint is left at once. The panel's buttons call Show, Hide and
 // ExitCheckPoint through their authored calls; leaving tells OnExitCheckPoint. Hiding the
-// panel at a checkpoint lets the player look at the way ahead: the return button (outside
+// panel at a checkpoint lets the player look around the scene: the return button (outside
 // the panel) then shows, and calls Show to bring the panel back.
 #pragma once
 

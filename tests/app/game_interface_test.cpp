@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 struct PanelCase {
   const char* name;
   const char* lang;
-  const char* lookAheadShows;  // the hide button's words in that language
+  const char* lookAroundShows;  // the hide button's words in that language
 };
 
 class CheckpointPanel : public ShippedGame, public ::testing::WithParamInterface<PanelCase> {
@@ -49,7 +49,7 @@ TEST_P(CheckpointPanel, ButtonsHideShowAndLeaveTheCheckpoint) {
   checkpoint->WhileMinDistanceReached();  // as the hero reports it when he stops there
   RunSeconds(3.1);                        // the title, then the panel fades in
   ASSERT_NEAR(panel->alpha, 1, 1e-3);
-  ASSERT_TRUE(PressButton("LOOK AHEAD"));
+  ASSERT_TRUE(PressButton("LOOK AROUND"));
   RunSeconds(1.05);
   EXPECT_NEAR(panel->alpha, 0, 1e-3);
   EXPECT_FALSE(panel->interactable);
@@ -73,12 +73,12 @@ TEST_P(CheckpointPanel, ButtonsHideShowAndLeaveTheCheckpoint) {
   std::set<std::string> shown;
   for (const TranslatedText* t : world->FindAll<TranslatedText>(true))
     if (const TextLabel* label = t->Get<TextLabel>()) shown.insert(label->Text());
-  EXPECT_EQ(shown.count(c.lookAheadShows), 1u);
+  EXPECT_EQ(shown.count(c.lookAroundShows), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CheckpointPanel,
-                         ::testing::Values(PanelCase{"English", "English", "LOOK AHEAD"},
-                                           PanelCase{"Chinese", "Chinese", "看看前方"}),
+                         ::testing::Values(PanelCase{"English", "English", "LOOK AROUND"},
+                                           PanelCase{"Chinese", "Chinese", "四处看看"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShippedGame, EveryInterfaceTextHasATranslationInEveryShippedLanguage) {

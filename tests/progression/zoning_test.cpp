@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
 #include "engine/ui/ui_image.h"
 #include "game/flow/water.h"
 #include "game/progression/nine_slice_bone_holder.h"
+#include "game/progression/random_color.h"
 #include "game/progression/skin_controller.h"
 #include "game/progression/world_based_material.h"
 #include "game/progression/zoning_progress_bar.h"
@@ -310,6 +314,39 @@ INSTANTIATE_TEST_SUITE_P(Switch, SkinByDebugSwitch,
                                            SkinCase{"Off", 0, false},
                                            SkinCase{"AnyOtherValue", 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZoningWorld, RandomColorGivesEachDirectChildItsOwnOpaqueColourAndLeavesTheSharedMaterial) {
+  auto flag = std::make_shared<Material>();
+  flag->SetColor("_MainColor", Color(0.5f, 0.5f, 0.5f, 1));
+  SceneObject& row = world->CreateObject("Flags");
+  std::vector<MeshRenderer*> flags;
+  for (int i = 0; i < 4; ++i) {
+    MeshRenderer& r = world->CreateObject("Flag", &row).AddComponent<MeshRenderer>();
+    r.SetSharedMaterial(flag);
+    flags.push_back(&r);
+  }
+  SceneObject& pole = world->CreateObject("Pole", &row.GetTransform().Child(0)->Object());
+  MeshRenderer& below = pole.AddComponent<MeshRenderer>();  // not a direct child
+  world->CreateObject("Empty", &row);                       // no renderer: skipped
+  row.AddComponent<RandomColor>();
+  world->Step(0.01f);
+  std::set<std::vector<float>> seen;
+  for (const MeshRenderer* r : flags) {
+    ASSERT_TRUE(r->Overrides().HasColor("_MainColor"));
+    const Color main = r->Overrides().GetColor("_MainColor");
+    EXPECT_EQ(r->Overrides().GetColor("_AmbinetColor"), main);
+    EXPECT_EQ(main.a, 1);
+    for (float c : {main.r, main.g, main.b}) {
+      EXPECT_GE(c, 0);
+      EXPECT_LE(c, 1);
+    }
+    seen.insert({main.r, main.g, main.b});
+  }
+  EXPECT_EQ(seen.size(), flags.size()) << "each child draws its own colour";
+  EXPECT_FALSE(below.Overrides().HasColor("_MainColor"));
+  EXPECT_EQ(flag->GetColor("_MainColor"), Color(0.5f, 0.5f, 0.5f, 1))
+      << "the shared material keeps its own";
+}
 
 TEST_F(ZoningWorld, AWorldBasedMaterialTakesTheMaterialOfTheCurrentWorldOnly) {
   auto sand = std::make_shared<Material>();
