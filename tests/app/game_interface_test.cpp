@@ -1,5 +1,5 @@
-// The game scene's interface as shipped: the checkpoint panel's buttons do what their words
-// say in every language, and every text of the interface has a translation in every
+// The game's interface as shipped: the checkpoint panel's buttons do what their words say in
+// every language, and every text of the start-up and game scenes has a translation in every
 // language the game ships.
 #include <set>
 
@@ -7,9 +7,12 @@
 #include "engine/ui/fade_group.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/translated_text.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
 #include "game/flow/check_point.h"
 #include "game/flow/ui_check_point_controller.h"
 #include "game/hero/door.h"
+#include "game/progression/settings_handler.h"
 #include "tests/app/shipped_game.h"
 
 namespace ql::test {
@@ -83,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Languages, CheckpointPanel,
 
 TEST_F(ShippedGame, EveryInterfaceTextHasATranslationInEveryShippedLanguage) {
   Open("", 3);
+  std::vector<std::string> keys;  // of the start-up scene, then of the game scene
+  auto collect = [&] {
+    for (const TranslatedText* t : world->FindAll<TranslatedText>(true)) keys.push_back(t->key);
+  };
+  collect();
   ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  collect();
   std::vector<Localization::Table> tables;
   for (const auto& entry : fs::directory_iterator(fs::path(QL_SOURCE_DATA_DIR) / "i18n")) {
     std::vector<std::string> problems;
@@ -93,14 +102,39 @@ TEST_F(ShippedGame, EveryInterfaceTextHasATranslationInEveryShippedLanguage) {
   }
   ASSERT_GE(tables.size(), 2u);
   std::string missing;
-  int texts = 0;
-  for (const TranslatedText* t : world->FindAll<TranslatedText>(true)) {
-    ++texts;
+  for (const std::string& key : keys)
     for (const auto& table : tables)
-      if (!table.texts.count(t->key)) missing += " " + table.code + ":" + t->key;
-  }
-  EXPECT_GT(texts, 20) << "the screens, the hint, the checkpoint title and panel";
+      if (!table.texts.count(key)) missing += " " + table.code + ":" + key;
+  EXPECT_GT(keys.size(), 20u) << "the screens, the hint, the checkpoint title and panel";
   EXPECT_EQ(missing, "");
+}
+
+// The settings button sits over the game world: tapping it opens the panel and does not
+// start the level; the next tap in the world closes the panel (and, being outside the
+// interface, is the level's first touch).
+TEST_F(ShippedGame, TheSettingsButtonOpensItsPanelWithoutStartingTheLevel) {
+  Open("", 3);
+  ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  RunSeconds(0.5);
+  SettingsHandler* settings = world->FindFirst<SettingsHandler>();
+  ScreenController* screens = Screens();
+  ASSERT_TRUE(settings && screens);
+  ASSERT_FALSE(settings->childList.empty());
+  const Transform& panel = settings->childList.front()->GetTransform();
+  // The settings button is the handler's own button, not one of the panel's switches.
+  const UiButton* button = nullptr;
+  for (const UiButton* b : settings->Object().GetAllInChildren<UiButton>(true))
+    if (!b->GetTransform().IsChildOf(panel)) button = b;
+  ASSERT_NE(button, nullptr);
+  const auto corners = button->Object().Get<UiRect>()->ScreenCorners();
+  Tap((corners[0] + corners[2]) * 0.5f);
+  RunSeconds(0.2);
+  EXPECT_TRUE(settings->isSettingsOpen);
+  EXPECT_FALSE(screens->IsGameStarted) << "a tap on the interface never starts the level";
+  TapToStart();
+  RunSeconds(0.2);
+  EXPECT_FALSE(settings->isSettingsOpen);
+  EXPECT_TRUE(screens->IsGameStarted);
 }
 
 }  // namespace
