@@ -13,7 +13,10 @@ class HorizontalLayout : public UiComponent {
   Vec4 padding{0};  // left, right, top, bottom
 
   static void DeclareFields(FieldList<HorizontalLayout>& f) {
-    f.Add("spacing", &HorizontalLayout::spacing).Add("padding", &HorizontalLayout::padding);
+    f.Add("spacing", &HorizontalLayout::spacing)
+        .Range(-10000, 10000)
+        .Add("padding", &HorizontalLayout::padding)
+        .Range(-10000, 10000);
   }
 
   // Padding plus the children's widths and the spacing between them.

@@ -37,7 +37,9 @@ class MenuContainer : public Component {
 
   static void DeclareFields(FieldList<MenuContainer>& f) {
     f.Add("m_MinimizedHeightScreenPercent01", &MenuContainer::m_MinimizedHeightScreenPercent01)
-        .Add("m_MinimizeAlphaBackground", &MenuContainer::m_MinimizeAlphaBackground);
+        .Range(0, 1)
+        .Add("m_MinimizeAlphaBackground", &MenuContainer::m_MinimizeAlphaBackground)
+        .Range(0, 1);
   }
 
  private:

@@ -38,6 +38,7 @@ class ShowOnEvent : public Component {
         .Add("payload", &ShowOnEvent::payload)
         .Add("show", &ShowOnEvent::show)
         .Add("delay", &ShowOnEvent::delay)
+        .Range(0, 3600)
         .Add("targets", &ShowOnEvent::targets)
         .Add("calls", &ShowOnEvent::calls);
   }
