@@ -1,6 +1,6 @@
 // The game as a benchmark sees it: a fresh preferences folder, every engine service, and the
-// start-up and game scenes loaded and stepped once, so level 1 stands built around the hero.
-// The folder goes when the world does.
+// start-up and game scenes loaded and stepped once, so the level (1 unless asked) stands
+// built around the hero. The folder goes when the world does.
 #pragma once
 
 #include <cstdlib>
@@ -11,15 +11,18 @@
 #include "engine/assets/asset_library.h"
 #include "engine/physics/box_collider.h"
 #include "engine/prefs/preferences_service.h"
+#include "game/runtime/constants.h"
 #include "game/runtime/kestrel_sdk.h"
 
 namespace ql {
 
 class BenchGameWorld {
  public:
-  explicit BenchGameWorld(float firstFrame) {
+  explicit BenchGameWorld(float firstFrame, int level = 1) {
     KestrelSdk::SetServices(std::make_shared<SimulatedPublisher>());
-    world.AddService(std::make_unique<PreferencesService>(profile_.path));
+    world.AddService(std::make_unique<PreferencesService>(profile_.path))
+        .Store()
+        .SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, level);
     InstallServices(world, QL_SOURCE_DATA_DIR, false, "");
     world.SetSceneBuilder([this](World&, int index) {
       library.BuildScene(index == 0 ? "scenes/startup.json" : "scenes/game.json");

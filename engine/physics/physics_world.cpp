@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -64,6 +65,11 @@ void EraseValue(std::vector<T*>& list, T* value) {
 // ---------------------------------------------------------------- Bullet plumbing
 
 struct PhysicsWorld::Impl {
+  // Knows its world, so that the near callback can hand trigger overlaps to it.
+  struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsWorld* physics = nullptr;
+  };
   struct PairFilter : btOverlapFilterCallback {
     const PhysicsWorld* physics = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -73,8 +79,26 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // One convex piece of a pair's side: the collider it reports as and where it stands.
+  struct Piece {
+    Collider* collider;
+    const btConvexShape* shape;
+    btTransform pose;
+  };
+
+  // Trigger pairs only need to know whether they overlap: a GJK distance query answers that
+  // without the contact manifold and the penetration-depth solving Bullet's own algorithms
+  // run for every touching pair. Other pairs, and trigger pairs with a concave side, take
+  // Bullet's usual path.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+  // The convex pieces of an object (a body's solid colliders, or a trigger's or static
+  // collider's own shape); false when a piece is not convex.
+  static bool PiecesOf(const btCollisionObject& object, std::vector<Piece>& out);
+  static bool Overlap(const Piece& a, const Piece& b);
+
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  Dispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -82,7 +106,83 @@ struct PhysicsWorld::Impl {
   btEmptyShape emptyShape;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
   std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
+  // Overlapping collider pairs of triggers found by this step's near callback, and scratch
+  // lists for the pieces of the pair being tested.
+  std::vector<std::pair<Collider*, Collider*>> triggerOverlaps;
+  std::vector<Piece> piecesA;
+  std::vector<Piece> piecesB;
 };
+
+bool PhysicsWorld::Impl::PiecesOf(const btCollisionObject& object, std::vector<Piece>& out) {
+  out.clear();
+  const btCollisionShape* shape = object.getCollisionShape();
+  const btTransform& pose = object.getWorldTransform();
+  if (object.getUserIndex() == bullet::kBodyObject) {
+    const auto* body = static_cast<const RigidBody*>(object.getUserPointer());
+    if (shape->isCompound()) {
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      const int children = compound->getNumChildShapes();
+      if (static_cast<std::size_t>(children) != body->children_.size()) return false;
+      for (int i = 0; i < children; ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (!child->isConvex()) return false;
+        out.push_back({body->children_[static_cast<std::size_t>(i)],
+                       static_cast<const btConvexShape*>(child),
+                       pose * compound->getChildTransform(i)});
+      }
+      return true;
+    }
+    if (body->children_.size() != 1 || !shape->isConvex()) return false;
+    out.push_back({body->children_[0], static_cast<const btConvexShape*>(shape), pose});
+    return true;
+  }
+  if (object.getUserIndex() != bullet::kTriggerObject &&
+      object.getUserIndex() != bullet::kStaticObject)
+    return false;
+  if (!shape->isConvex()) return false;
+  out.push_back({static_cast<Collider*>(object.getUserPointer()),
+                 static_cast<const btConvexShape*>(shape), pose});
+  return true;
+}
+
+bool PhysicsWorld::Impl::Overlap(const Piece& a, const Piece& b) {
+  btGjkEpaSolver2::sResults result;
+  const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
+  // Distance runs GJK on the shapes' cores; their margins lie around them.
+  if (btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess, result))
+    return result.distance <= a.shape->getMargin() + b.shape->getMargin();
+  if (result.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+  // GJK gave up on a degenerate case: the full test decides.
+  return btGjkEpaSolver2::Penetration(a.shape, a.pose, b.shape, b.pose, guess, result);
+}
+
+void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                      const btDispatcherInfo& info) {
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (o0->hasContactResponse() && o1->hasContactResponse()) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  Impl& impl = *static_cast<Dispatcher&>(dispatcher).physics->impl_;
+  if (!PiecesOf(*o0, impl.piecesA) || !PiecesOf(*o1, impl.piecesB)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (pair.m_algorithm) {
+    // Made while a side was concave: its manifold would report stale points.
+    pair.m_algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+    pair.m_algorithm = nullptr;
+  }
+  // Resting pairs are tested too: a sleeping body inside a trigger still stays in it.
+  if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
+  for (const Piece& a : impl.piecesA) {
+    for (const Piece& b : impl.piecesB) {
+      if (Overlap(a, b)) impl.triggerOverlaps.emplace_back(a.collider, b.collider);
+    }
+  }
+}
 
 struct PhysicsWorld::Contact {
   Collider* a = nullptr;
@@ -123,6 +223,8 @@ struct PhysicsWorld::SweepHit {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   matrix_.fill(kAllLayers);
   impl_->filter.physics = this;
+  impl_->dispatcher.physics = this;
+  impl_->dispatcher.setNearCallback(&Impl::NearCallback);
   impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
   impl_->world.setGravity(ToBt(gravity_));
   // Only moving objects need their bounds refreshed; static ones are refreshed when moved.
@@ -339,7 +441,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
   // (arrows) are enabled on every shot, and a list per enable would cost an allocation.
   MarkCollidersPending(body.Object());
   for (const auto& component : body.Object().Components()) {
-    auto* joint = dynamic_cast<HingeJoint*>(component.get());
+    auto* joint = ComponentCast<HingeJoint>(component.get());
     if (joint && joint->physics_ == this && joint->IsLive() && !joint->constraint_)
       MarkJointPending(*joint);
   }
@@ -348,7 +450,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
 void PhysicsWorld::MarkCollidersPending(SceneObject& object) {
   if (!object.ActiveInHierarchy()) return;
   for (const auto& component : object.Components()) {
-    auto* c = dynamic_cast<Collider*>(component.get());
+    auto* c = ComponentCast<Collider>(component.get());
     if (c && c->physics_ == this && c->IsLive()) MarkPending(*c);
   }
   for (Transform* child : object.GetTransform().Children()) MarkCollidersPending(child->Object());
@@ -456,7 +558,7 @@ void PhysicsWorld::MarkJointPending(HingeJoint& joint) {
 RigidBody* PhysicsWorld::OwnerFor(const Collider& collider) const {
   for (const Transform* t = &collider.Object().GetTransform(); t; t = t->Parent()) {
     for (const auto& component : t->Object().Components()) {
-      auto* body = dynamic_cast<RigidBody*>(component.get());
+      auto* body = ComponentCast<RigidBody>(component.get());
       if (body && body->physics_ == this && body->listIndex_ >= 0 && !body->IsDestroyed())
         return body;
     }
@@ -937,6 +1039,7 @@ void PhysicsWorld::UpdateFollowers() {
 void PhysicsWorld::OnFixedStep(World&, float step) {
   lastStep_ = step;
   SyncAll();
+  impl_->triggerOverlaps.clear();
   impl_->world.stepSimulation(step, 0, step);
   found_.clear();
   Sweep();
@@ -1077,19 +1180,17 @@ void PhysicsWorld::GatherContacts() {
       contact.separation = pt.getDistance();
       contact.count = 1;
       contact.trigger = trigger;
-      // A fast mover already touching at the start of the step met it there.
-      for (Collider* side : {c0, c1}) {
-        RigidBody* mover = side->owner_;
-        if (!mover || !mover->fastMover_ || mover->kinematic_ || contact.mover) continue;
-        const btTransform object =
-            Pose(mover->sweepStartPosition_, mover->sweepStartRotation_) *
-            Pose(mover->massOffsetPosition_, mover->massOffsetRotation_).inverse();
-        contact.mover = mover;
-        contact.moverPosition = FromBt(object.getOrigin());
-        contact.moverRotation = FromBt(object.getRotation());
-      }
-      found_.push_back(contact);
+      AddFound(contact);
     }
+  }
+  // Trigger callbacks hear only which collider they overlap: no point, normal or count.
+  for (const auto& [c0, c1] : impl_->triggerOverlaps) {
+    Contact contact;
+    contact.a = c0;
+    contact.b = c1;
+    contact.count = 1;
+    contact.trigger = true;
+    AddFound(contact);
   }
   // One entry per pair, lower id first, sorted for the diff.
   ++stepCount_;
@@ -1135,6 +1236,21 @@ void PhysicsWorld::GatherContacts() {
     ++out;
   }
   found_.resize(out);
+}
+
+void PhysicsWorld::AddFound(Contact& contact) {
+  // A fast mover already touching at the start of the step met it there.
+  for (Collider* side : {contact.a, contact.b}) {
+    RigidBody* mover = side->owner_;
+    if (!mover || !mover->fastMover_ || mover->kinematic_ || contact.mover) continue;
+    const btTransform object =
+        Pose(mover->sweepStartPosition_, mover->sweepStartRotation_) *
+        Pose(mover->massOffsetPosition_, mover->massOffsetRotation_).inverse();
+    contact.mover = mover;
+    contact.moverPosition = FromBt(object.getOrigin());
+    contact.moverRotation = FromBt(object.getRotation());
+  }
+  found_.push_back(contact);
 }
 
 bool PhysicsWorld::AliveThisStep(Collider& c) const {

@@ -132,6 +132,7 @@ class PhysicsWorld : public WorldService {
   void Sweep();
   void WriteBack();
   void GatherContacts();
+  void AddFound(Contact& contact);
   void Deliver();
   void DeliverOne(const Contact& contact, int kind, int sides);
   void EndContactsOf(Collider& collider);
