@@ -111,6 +111,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<Collider*, Collider*>> triggerOverlaps;
   std::vector<Piece> piecesA;
   std::vector<Piece> piecesB;
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
 
 bool PhysicsWorld::Impl::PiecesOf(const btCollisionObject& object, std::vector<Piece>& out) {
@@ -1450,29 +1451,43 @@ void PhysicsWorld::EndContactsOf(Collider& collider) {
 // ---------------------------------------------------------------- queries
 
 namespace {
+// Whether a collider is on the object or below it.
+bool Under(const Collider& c, const SceneObject* root) {
+  return root && c.GetTransform().IsChildOf(root->GetTransform());
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
   const PhysicsWorld* physics = nullptr;
   Collider* (*colliderAt)(const PhysicsWorld&, const btCollisionObject&, int) = nullptr;
   LayerMask mask = kAllLayers;
+  const SceneObject* ignored = nullptr;
   bool hitTriggers = true;
   Collider* hit = nullptr;
   btVector3 normal{0, 0, 0};
 
+  // Objects the ray cannot report are left out before their shapes are tested.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o) return false;
     if (o->getUserIndex() == bullet::kBodyObject) {
-      return o->getCollisionShape()->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+      const auto* body = static_cast<const RigidBody*>(o->getUserPointer());
+      for (const Collider* c : body->Colliders()) {
+        if ((mask & LayerBit(c->Object().Layer())) && !Under(*c, ignored)) return true;
+      }
+      return false;
     }
     if (!hitTriggers && !o->hasContactResponse()) return false;
-    return o->getUserIndex() == bullet::kTriggerObject ||
-           o->getUserIndex() == bullet::kStaticObject;
+    if (o->getUserIndex() != bullet::kTriggerObject && o->getUserIndex() != bullet::kStaticObject)
+      return false;
+    const auto* c = static_cast<const Collider*>(o->getUserPointer());
+    return (mask & LayerBit(c->Object().Layer())) && !Under(*c, ignored);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                            bool normalInWorldSpace) override {
     const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = colliderAt(*physics, *result.m_collisionObject, child);
-    if (!c || !(mask & LayerBit(c->Object().Layer())) || !Alive(*c)) return m_closestHitFraction;
+    if (!c || !(mask & LayerBit(c->Object().Layer())) || Under(*c, ignored) || !Alive(*c))
+      return m_closestHitFraction;
     m_closestHitFraction = result.m_hitFraction;
     m_collisionObject = result.m_collisionObject;
     hit = c;
@@ -1482,11 +1497,62 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     return result.m_hitFraction;
   }
 };
+
+// Bullet's broadphase ray test visits every proxy along the whole ray before any shape is
+// tested, so a ray across a long level costs as much as the level is long. This walk goes
+// through both of the broadphase's trees nearer child first and skips every node that
+// starts beyond the nearest hit so far.
+void RayTestNearestFirst(btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                         btCollisionWorld::RayResultCallback& callback,
+                         btAlignedObjectArray<const btDbvtNode*>& stack) {
+  const btVector3 delta = to - from;
+  btVector3 inverse;
+  for (int axis = 0; axis < 3; ++axis)
+    inverse[axis] = delta[axis] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / delta[axis];
+  // Entry fraction of the ray into a box, or a value above 1 when it misses the box.
+  auto entry = [&](const btDbvtVolume& box) {
+    btScalar enter = 0, leave = callback.m_closestHitFraction;
+    for (int axis = 0; axis < 3; ++axis) {
+      btScalar t0 = (box.Mins()[axis] - from[axis]) * inverse[axis];
+      btScalar t1 = (box.Maxs()[axis] - from[axis]) * inverse[axis];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      if (enter > leave) return btScalar(2);
+    }
+    return enter;
+  };
+  const btTransform rayFrom(btQuaternion::getIdentity(), from);
+  const btTransform rayTo(btQuaternion::getIdentity(), to);
+  stack.resize(0);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (tree.m_root) stack.push_back(tree.m_root);
+  }
+  while (stack.size() > 0) {
+    const btDbvtNode* node = stack[stack.size() - 1];
+    stack.pop_back();
+    if (entry(node->volume) > callback.m_closestHitFraction) continue;
+    if (node->isleaf()) {
+      auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!callback.needsCollision(proxy)) continue;
+      btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), callback);
+      continue;
+    }
+    const btScalar near0 = entry(node->childs[0]->volume);
+    const btScalar near1 = entry(node->childs[1]->volume);
+    // The nearer child goes on top, so it is tested first.
+    const int first = near0 <= near1 ? 0 : 1;
+    if (std::max(near0, near1) <= 1) stack.push_back(node->childs[1 - first]);
+    if (std::min(near0, near1) <= 1) stack.push_back(node->childs[first]);
+  }
+}
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction,
                                                 float maxDistance, LayerMask mask,
-                                                TriggerHits triggers) {
+                                                TriggerHits triggers, const SceneObject* ignored) {
   Flush();
   const float length2 = glm::dot(direction, direction);
   if (!(length2 > 1e-12f) || !(maxDistance > 0) || !std::isfinite(length2)) return std::nullopt;
@@ -1512,8 +1578,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     return p.ColliderAt(o, child);
   };
   callback.mask = mask;
+  callback.ignored = ignored;
   callback.hitTriggers = triggers == TriggerHits::Hit;
-  impl_->world.rayTest(from, to, callback);
+  RayTestNearestFirst(impl_->broadphase, from, to, callback, impl_->rayStack);
   if (!callback.hit) return std::nullopt;
   RaycastHit hit;
   hit.distance = callback.m_closestHitFraction * length;
