@@ -6,8 +6,11 @@
 
 #include "app/screen_buttons.h"
 #include "engine/core/trace.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
@@ -29,9 +32,12 @@ constexpr float kHeadCentreAbove = 1.2f;  // the head's middle above its bone, f
 // The interface component that shows a special-event offer, and how often to look at it.
 constexpr std::string_view kOfferPopUp = "SpecialEventPopUp";
 constexpr double kOfferPatience = 1.0;
-// How far to either side of an arrow's line a hostage must stay for the shot to be taken.
-constexpr float kArrowClearance = 1.5f;
-constexpr float kArrowRadius = 0.35f;
+// How far beyond the arrow's line a hostage's body must stay for the shot to be taken: the
+// arrow's own half width plus the sway of a begging or cheering figure between the look and
+// the arrow's arrival.
+constexpr float kArrowClearance = 1.2f;
+// A chain hangs right beside its hostage, who is tied and keeps still: only the arrow's width.
+constexpr float kChainClearance = 0.45f;
 
 float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
@@ -45,6 +51,82 @@ std::string Describe(const SceneObject* object) {
 bool IsHostageBody(const SceneObject& object) {
   if (object.HasTag("HostageChain")) return false;
   return object.HasTag("HostagePuppet") || object.GetInParents<Hostage>() != nullptr;
+}
+
+// Whether the segment a-b passes within margin of a box (centre, rotation, half extents):
+// the segment, taken into the box's frame, is clipped against the grown box's slabs.
+bool SegmentMeetsBox(const Vec3& a, const Vec3& b, const Vec3& centre, const Quat& rotation,
+                     const Vec3& half, float margin) {
+  const Quat inverse = glm::inverse(rotation);
+  const Vec3 p = inverse * (a - centre);
+  const Vec3 d = inverse * (b - a);
+  float enter = 0, leave = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float reach = half[axis] + margin;
+    if (std::abs(d[axis]) < 1e-6f) {
+      if (std::abs(p[axis]) > reach) return false;
+      continue;
+    }
+    float t0 = (-reach - p[axis]) / d[axis];
+    float t1 = (reach - p[axis]) / d[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+// The closest distance between the segments p0-p1 and q0-q1.
+float SegmentDistance(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {
+  const Vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+  const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+  float s = 0, t = 0;
+  if (a < 1e-9f && e < 1e-9f) return glm::length(r);
+  if (a < 1e-9f) {
+    t = std::clamp(f / e, 0.0f, 1.0f);
+  } else {
+    const float c = glm::dot(d1, r);
+    if (e < 1e-9f) {
+      s = std::clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      const float b = glm::dot(d1, d2), denominator = a * e - b * b;
+      s = denominator > 1e-9f ? std::clamp((b * f - c * e) / denominator, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.0f, 1.0f);
+      }
+    }
+  }
+  return glm::length((p0 + d1 * s) - (q0 + d2 * t));
+}
+
+// Whether the segment a-b passes within margin of a body part's collider.
+bool SegmentMeetsCollider(const Vec3& a, const Vec3& b, const Collider& collider, float margin) {
+  const Transform& t = collider.GetTransform();
+  const Vec3 scale = glm::abs(t.LossyScale());
+  const Quat rotation = t.Rotation();
+  const Vec3 centre = t.Position() + rotation * (collider.Centre() * t.LossyScale());
+  if (const auto* box = dynamic_cast<const BoxCollider*>(&collider))
+    return SegmentMeetsBox(a, b, centre, rotation, box->Size() * scale * 0.5f, margin);
+  if (const auto* ball = dynamic_cast<const SphereCollider*>(&collider)) {
+    const float radius = ball->Radius() * std::max(scale.x, std::max(scale.y, scale.z));
+    return SegmentDistance(a, b, centre, centre) <= radius + margin;
+  }
+  if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+    const int along = static_cast<int>(capsule->Axis());
+    const float radius =
+        capsule->Radius() * std::max(scale[(along + 1) % 3], scale[(along + 2) % 3]);
+    Vec3 axis(0);
+    axis[along] = std::max(0.0f, capsule->Height() * scale[along] * 0.5f - radius);
+    const Vec3 tip = rotation * axis;
+    return SegmentDistance(a, b, centre - tip, centre + tip) <= radius + margin;
+  }
+  return false;
 }
 
 // The death type a killed bot reports, by name.
@@ -114,6 +196,14 @@ void AutoPlayer::OnSceneLoaded(int index) {
   EventManager::StartListening(Events::OnGameOver, [this](const EventPayload& data) {
     const bool* won = std::any_cast<bool>(&data);
     OnGameCompleted(won && *won);
+  });
+  // Hostages announce themselves on their first frame, held ones when their holder spawns
+  // them: the ones whose bodies every shot must miss.
+  hostages_.clear();
+  EventManager::StartListening(Events::OnHostageInstantiated, [this](const EventPayload& data) {
+    Component* const* hostage = std::any_cast<Component*>(&data);
+    if (Hostage* h = hostage && *hostage ? dynamic_cast<Hostage*>(*hostage) : nullptr)
+      hostages_.push_back({h, {}});
   });
   EventManager::StartListening(Events::OnBotDead, [this](const EventPayload& data) {
     if (ended_) return;
@@ -309,10 +399,27 @@ bool AutoPlayer::AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim
     aim.key = &chain;
     aim.target = hostage.Name();
     aim.part = "chain";
-    // A chain hangs right beside its hostage: only the arrow's own width must clear her.
     if (Sight(bow, chain, chain.GetTransform().TransformPoint(collider->Centre()), aim,
-              kArrowRadius))
+              kChainClearance))
       return true;
+  }
+  return false;
+}
+
+bool AutoPlayer::LineOfFireMeetsHostage(const Vec3& from, const Vec3& to, float margin) {
+  for (KnownHostage& known : hostages_) {
+    const Hostage* hostage = known.hostage.Get();
+    if (!hostage) continue;
+    // Its body is built by then (the ragdoll's parts come on its first frame).
+    if (known.body.empty()) {
+      for (Collider* c : hostage->Object().GetAllInChildren<Collider>())
+        if (c->Object().HasTag("HostagePuppet")) known.body.emplace_back(c);
+    }
+    for (const Ref<Collider>& part : known.body) {
+      const Collider* collider = part.Get();
+      if (collider && collider->InSimulation() && SegmentMeetsCollider(from, to, *collider, margin))
+        return true;
+    }
   }
   return false;
 }
@@ -344,22 +451,7 @@ bool AutoPlayer::Sight(const Bow& bow, const SceneObject& target, const Vec3& po
   if (under->object != &target && !hit.IsChildOf(target.GetTransform())) return false;
   const SceneObject* nocked = bow.DisplayArrow();
   const Vec3 from = nocked ? nocked->GetTransform().Position() : bow.GetTransform().Position();
-  const Vec3 way = under->point - from;
-  const float length = glm::length(way);
-  if (length > 1) {
-    // The arrow is not a line: look along its middle and along four lines around it.
-    const Vec3 along = way / length;
-    const Vec3 side = glm::normalize(std::abs(along.y) < 0.9f ? glm::cross(along, kUp)
-                                                              : glm::cross(along, kRight));
-    const Vec3 up = glm::cross(side, along);
-    const Vec3 offsets[] = {Vec3(0), side, -side, up, -up};
-    for (const Vec3& offset : offsets) {
-      // Arrows fly through trigger volumes: look past them.
-      const auto first = physics->Raycast(from + offset * clearance, along, length - 0.5f,
-                                          bow.raycastLayers, TriggerHits::Ignore);
-      if (first && first->object && IsHostageBody(*first->object)) return false;
-    }
-  }
+  if (LineOfFireMeetsHostage(from, under->point, clearance)) return false;
   aim.screen = screen;
   aim.world = under->point;
   aim.under = Describe(under->object);

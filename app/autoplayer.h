@@ -24,6 +24,8 @@
 namespace ql {
 
 class Bow;
+class Collider;
+class Hostage;
 class GameController;
 class SceneObject;
 
@@ -84,6 +86,8 @@ class AutoPlayer : public WorldService {
   // makes would not meet a hostage's body within clearance of the arrow's line.
   bool Sight(const Bow& bow, const SceneObject& target, const Vec3& point, Aim& aim,
              float clearance);
+  // Whether an arrow from `from` to `to` would pass within margin of a hostage's body.
+  bool LineOfFireMeetsHostage(const Vec3& from, const Vec3& to, float margin);
   void Tap(Vec2 point);
   float ReactionTime();
 
@@ -110,6 +114,12 @@ class AutoPlayer : public WorldService {
   std::vector<Ref<SceneObject>> offers_;
   double nextOfferTapAt_ = 0;
   const void* lastTarget_ = nullptr;
+  // The hostages of this scene and the colliders of their bodies (found on first use).
+  struct KnownHostage {
+    Ref<Hostage> hostage;
+    std::vector<Ref<Collider>> body;
+  };
+  std::vector<KnownHostage> hostages_;
   AutoPlayLevelReport report_;
   int levelsEnded_ = 0;
 };

@@ -83,6 +83,12 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.add_option("--taps", o.tapsPath, "Headless: scripted taps, one per line: seconds x y [hold]");
   app.add_option("--screenshot", o.screenshots,
                  "Write a PNG of what the player sees: FILE[@seconds] (repeatable)");
+  app.add_option("--msaa", o.msaa,
+                 "Anti-aliasing samples: 0 (off), 2 or 4, kept for later runs (default: 4 on "
+                 "a GPU, off on a software rasteriser)")
+      ->check(CLI::IsMember({0, 2, 4}));
+  app.add_flag("--fps", o.fps,
+               "At exit of a windowed run, print its frames a second and its slowest frames");
   app.add_flag("--report", o.report, "Summarise the analytics log of the profile and exit");
   app.add_option("--cohort", o.cohort,
                  "The player's cohort, as the publisher's services would hand it out")

@@ -30,6 +30,9 @@ struct ProgramOptions {
   std::string lang;
   std::string tapsPath;
   std::vector<std::string> screenshots;  // FILE[@seconds]
+  // Anti-aliasing samples, 0, 2 or 4; kept in the preferences for later runs.
+  std::optional<int> msaa;
+  bool fps = false;  // windowed: print frames a second and the slowest frames at exit
   bool report = false;
   // Publisher services (simulated)
   std::string cohort;

@@ -14,6 +14,7 @@
 #include "app/autoplayer.h"
 #include "app/collider_pointer.h"
 #include "app/engine_services.h"
+#include "app/frame_times.h"
 #include "app/headless_driver.h"
 #include "app/level_dump.h"
 #include "app/level_tools.h"
@@ -96,6 +97,17 @@ std::optional<std::vector<ScreenshotRequest>> ParseScreenshots(
   return shots;
 }
 }  // namespace
+
+std::optional<int> StoredMsaa(const PreferencesStore& prefs) {
+  if (!prefs.HasKey(kMsaaPreference)) return std::nullopt;
+  const std::int64_t samples = prefs.GetInt(kMsaaPreference, -1);
+  if (samples == 0 || samples == 2 || samples == 4) return static_cast<int>(samples);
+  Log::Warning(
+      "The stored anti-aliasing setting \"{}\" is {}, not 0, 2 or 4; using what fits "
+      "the machine",
+      kMsaaPreference, samples);
+  return std::nullopt;
+}
 
 fs::path FindDataDir(const std::string& option) {
   if (!option.empty()) return fs::path(option);
@@ -186,6 +198,11 @@ int RunProgram(const ProgramOptions& options) {
     prefs.SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, *options.level);
     prefs.Save();
   }
+  if (options.msaa) {
+    prefs.SetInt(kMsaaPreference, *options.msaa);
+    prefs.Save();
+  }
+  const std::optional<int> msaa = StoredMsaa(prefs);
 
   PublisherSettings publisher;
   publisher.cohort = options.cohort;
@@ -294,6 +311,7 @@ int RunProgram(const ProgramOptions& options) {
         std::string error;
         SnapshotOptions snapshot;
         snapshot.textureRoot = dataDir.string();
+        if (msaa) snapshot.msaaSamples = *msaa;
         // What the player sees includes the interface.
         snapshot.overlay = [&services](int, int) { UiOverlayRenderer().Render(*services.ui); };
         if (!RenderWorldToPng(world, shots[nextShot].path, snapshot, &error)) {
@@ -331,8 +349,12 @@ int RunProgram(const ProgramOptions& options) {
     window.frames = options.frames.value_or(-1);
     window.screenshots = shots;
     window.textureRoot = dataDir.string();
+    window.msaaSamples = msaa.value_or(WindowedOptions::kMsaaFitMachine);
+    FrameTimes frameTimes;
+    if (options.fps) window.frameTimes = &frameTimes;
     HookWindow(world, services, window);
     exitCode = RunWindowed(world, window);
+    if (options.fps) std::printf("%s\n", frameTimes.Report().c_str());
   }
   if (!prefs.Save()) exitCode = exitCode ? exitCode : 1;
   KestrelSdk::SetServices(nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/options.h"
@@ -14,5 +15,12 @@ namespace ql {
 std::filesystem::path FindDataDir(const std::string& option);
 
 int RunProgram(const ProgramOptions& options);
+
+class PreferencesStore;
+// Where --msaa is kept: the anti-aliasing samples of every later run until changed.
+inline constexpr const char* kMsaaPreference = "display.msaa";
+// The stored anti-aliasing samples (0, 2 or 4); none when nothing usable is stored (a stored
+// value out of those gets one warning and counts as none).
+std::optional<int> StoredMsaa(const PreferencesStore& prefs);
 
 }  // namespace ql

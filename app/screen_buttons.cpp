@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/fade_group.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/translated_text.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
@@ -22,9 +23,14 @@ float FadedAlpha(const Transform& from) {
   return alpha;
 }
 
+// By its words as authored, so the button is found in every language.
 bool ShowsLabel(const SceneObject& button, const std::vector<std::string_view>& labels) {
+  auto listed = [&](std::string_view text) {
+    return std::find(labels.begin(), labels.end(), text) != labels.end();
+  };
   for (const TextLabel* label : button.GetAllInChildren<TextLabel>()) {
-    if (std::find(labels.begin(), labels.end(), label->Text()) != labels.end()) return true;
+    const TranslatedText* translated = label->Object().Get<TranslatedText>();
+    if (listed(label->Text()) || (translated && listed(translated->AuthoredText()))) return true;
   }
   return false;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/frame_times.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/gl_context.h"
@@ -42,6 +43,11 @@ struct BackendGuard {
 
 }  // namespace
 
+int ChooseMsaaSamples(int asked, bool softwareRenderer) {
+  if (asked != WindowedOptions::kMsaaFitMachine) return asked;
+  return softwareRenderer ? 0 : 4;
+}
+
 int RunWindowed(World& world, const WindowedOptions& options) {
   if (options.width <= 0 || options.height <= 0) {
     Log::Error("The window size {}x{} is not usable", options.width, options.height);
@@ -61,11 +67,18 @@ int RunWindowed(World& world, const WindowedOptions& options) {
     return 1;
   }
   Log::Info("Window open: OpenGL {}", context->Description());
+  const int samples = ChooseMsaaSamples(options.msaaSamples, context->IsSoftwareRenderer());
+  Log::Info(
+      "Anti-aliasing: {}{} (--msaa 0, 2 or 4 to choose)",
+      samples > 0 ? std::to_string(samples) + " samples" : std::string("off"),
+      options.msaaSamples == WindowedOptions::kMsaaFitMachine
+          ? context->IsSoftwareRenderer() ? ", as fits a software rasteriser" : ", as fits a GPU"
+          : "");
 
   int exitCode = 0;
   {
     GlRendererOptions ro;
-    ro.msaaSamples = options.msaaSamples;
+    ro.msaaSamples = samples;
     ro.textureRoot = options.textureRoot;
     GlRenderer renderer(ro);
     RenderScene& scene = RenderScene::Of(world);
@@ -153,6 +166,9 @@ int RunWindowed(World& world, const WindowedOptions& options) {
                                           std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(due);
       }
+      if (options.frameTimes)
+        options.frameTimes->Add(
+            std::chrono::duration<double>(WallClock::now() - frameStart).count());
     }
     if (!pending.empty()) {
       for (const ScreenshotRequest& shot : pending) {

@@ -28,6 +28,7 @@ struct SDL_Window;
 
 namespace ql {
 class World;
+class FrameTimes;
 
 struct ScreenshotRequest {
   std::string path;
@@ -68,11 +69,19 @@ struct WindowedOptions {
   bool offscreen = false;
   std::vector<ScreenshotRequest> screenshots;
   bool vsync = true;
-  int msaaSamples = 4;
+  // Anti-aliasing samples (0, 2 or 4), or kMsaaFitMachine: 4 on a GPU, none on a software
+  // rasteriser, where 4 samples cost about as much as the rest of the frame.
+  static constexpr int kMsaaFitMachine = -1;
+  int msaaSamples = kMsaaFitMachine;
+  // When set, every frame's interval (start to next start) is added to it (--fps).
+  FrameTimes* frameTimes = nullptr;
   std::string title = "Quiverline";
   std::string textureRoot;  // folder of material textures
   WindowHooks hooks;
 };
+
+// The samples a run uses: the asked number, or what fits the renderer.
+int ChooseMsaaSamples(int asked, bool softwareRenderer);
 
 // Returns the process exit code: 0, or 1 with a clear message when no window can be opened
 // or a screenshot cannot be written.

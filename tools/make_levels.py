@@ -686,9 +686,21 @@ def tutorial_hand():
     return {"name": "OnBoardingHand", "id": "hand", "active": False, "position": [x, CHAIN_Y + 6, -2.0],
             "components": [{"type": "MoveOnPath", "wayPoints": [[x, CHAIN_Y + 4.5, -2.0], [x, CHAIN_Y + 6, -2.0]],
                             "duration": 0.5, "ease": "InOutSine", "loop": True}],
-            "children": [box_piece("Palm", "skin_light", (0, 1.6, 0), (2.2, 2.4, 1.0)),
-                         box_piece("Finger", "skin_light", (0, -0.6, 0), (0.7, 2.4, 0.7)),
-                         box_piece("Cuff", "top_blue", (0, 3.3, 0), (2.4, 1.0, 1.2))]}
+            "children": [tapping_gesture([box_piece("Palm", "top_yellow", (0, 1.6, 0), (2.2, 2.4, 1.0)),
+                                          box_piece("Finger", "top_yellow", (0, -0.6, 0), (0.7, 2.4, 0.7)),
+                                          box_piece("Cuff", "top_blue", (0, 3.3, 0), (2.4, 1.0, 1.2))])]}
+
+
+# The hand, seen from the hero far down the path, is drawn larger than life in the yellow of
+# the start hint's pointer, and presses in and out like a finger tapping the chain.
+HAND_SIZE = 2.4
+HAND_PRESSED = 1.9
+
+
+def tapping_gesture(parts):
+    return {"name": "Gesture", "scale": [HAND_SIZE] * 3, "components": [
+        {"type": "ScaleTween", "duration": 0.35, "targetScale": [HAND_PRESSED] * 3, "loop": True,
+         "ease": "InOutSine"}], "children": parts}
 
 
 def hostage_chain():
@@ -1322,7 +1334,7 @@ def make_variant(shape, loadout_name, rng, extra=None):
         nx, nz = d[1], -d[0]
         hostages.append({"position": r3([p[0] + nx * lateral, p[1], p[2] + nz * lateral]),
                          "startingRotation": [0, 180, 0], "attackingBotIndexes": list(attackers)})
-    elements = shape.build_elements() + zoning_placeholders(shape, name)
+    elements = nine_slice_decks(shape.build_elements()) + zoning_placeholders(shape, name)
     if extra:
         elements = elements + extra
     variant = {
@@ -1522,7 +1534,8 @@ def write_zonings(w, data):
             "m_ZoningIcon": "zoning/icons/%s.json" % slug, "m_SkyColor": sky[1],
             "m_FogDistanceMin": fog_min, "m_FogDistanceMax": fog_max, "m_FogColor": fog,
             "m_ClothBottomColor": clothes[1], "m_ClothTopColor": clothes[0],
-            "m_GiantProps": giant_paths, "m_ObstacleProps": obstacle_paths})
+            "m_GiantProps": giant_paths, "m_ObstacleProps": obstacle_paths,
+            "m_GroundProps": [world_deck_path(name)]})
     for colour in sorted(colours):
         w.write("zoning/materials/%s.json" % colour[1:].lower(),
                 {"asset": "Material", "shader": "Lit", "colors": [{"name": "_Color", "value": colour}]})
@@ -1559,6 +1572,82 @@ def zoning_placeholders(shape, name):
         out.append(element(kind, (p[0] + nx * off, WATER_Y, p[2] + nz * off), (0, rng.uniform(0, 360), 0), (1, 1, 1)))
         side = -side
     return out
+
+
+# ----------------------------------------------------------------------------------------
+# Stretchable decks: each world dresses the path's decks in its own deck, whose corner posts
+# keep their round shape however long or wide the deck is stretched (the deck is a
+# NineSliceBoneHolder, each corner a NineSliceBoneScaler cancelling the stretch). The
+# section keeps a plain slab as the placeholder (a ZR_Ground), which is what stays when no
+# world is available and what the level checks see.
+
+T_DECK = "templates/scenery/deck.json"
+# Smaller pieces (the pads where ramps turn) stay plain: their corner posts would stand on
+# the path itself.
+DECK_MIN_SIDE = 16
+# Corner posts, in world units: across, and how far they rise above the deck's top (the
+# deck is THICK deep, and the post reaches its bottom).
+POST_ACROSS = 3.6
+POST_RISE = 1.6
+CAP_ACROSS = 4.4
+CAP_DEEP = 1.2
+
+# Per world: the post's colour and its cap's (rope-bound wood, sandstone, ice, moss, lanterns).
+WORLD_DECK_TRIMS = {
+    "Lagoon": ("#6E4A2C", "#F3EBDD"),
+    "Canyon": ("#7E3F27", "#F2C27A"),
+    "Glacier": ("#5F7F9E", "#F4FBFF"),
+    "Mangrove": ("#4E3E26", "#8CCB4E"),
+    "Dusk Reef": ("#2E2838", "#FFB35A"),
+}
+
+
+def world_deck_path(zoning):
+    return "zoning/props/%s_deck.json" % zoning_slug(zoning)
+
+
+def nine_slice_decks(elements):
+    """The section's plain decks that are big enough become placeholders for the world's
+    stretchable deck; everything else is left as it is."""
+    out = []
+    for e in elements:
+        scale = e["localScale"]
+        if e["template"] == T_PLATFORM and min(scale[0], scale[2]) >= DECK_MIN_SIDE:
+            e = dict(e, template=T_DECK)
+        out.append(e)
+    return out
+
+
+def corner_post(name, x, z, post_material, cap_material):
+    """A corner bone at the deck's top corner (x, z in the unit deck) carrying its post."""
+    post_height = THICK + POST_RISE
+    return {"name": name, "position": [x, 0.5, z], "components": [{"type": "NineSliceBoneScaler"}],
+            "children": [
+                {"name": "Post", "position": r3([0, POST_RISE - post_height / 2.0, 0]),
+                 "scale": r3([POST_ACROSS, post_height / 2.0, POST_ACROSS]),
+                 "components": [{"type": "MeshRenderer", "shape": "Cylinder", "materials": [post_material]}]},
+                {"name": "Cap", "position": r3([0, POST_RISE + CAP_DEEP / 4.0, 0]),
+                 "scale": r3([CAP_ACROSS, CAP_DEEP / 2.0, CAP_ACROSS]),
+                 "components": [{"type": "MeshRenderer", "shape": "Cylinder", "materials": [cap_material]}]}]}
+
+
+def write_world_decks(w):
+    placeholder = with_world_materials(solid("Deck", "Box", "deck", "Surface", BOX), "deck")
+    placeholder["template"]["components"].append({"type": "ZR_Ground"})
+    w.write(T_DECK, placeholder)
+    for zoning, (post, cap) in sorted(WORLD_DECK_TRIMS.items()):
+        slug = zoning_slug(zoning)
+        materials = []
+        for kind, colour in (("post", post), ("cap", cap)):
+            materials.append(w.write("zoning/materials/%s_deck_%s.json" % (slug, kind), {
+                "asset": "Material", "shader": "Lit", "colors": [{"name": "_Color", "value": colour}]}))
+        # Posts at the front corners only: the decks of a path overlap end to end, so back
+        # posts would stand in pairs with the front posts of the deck before.
+        corners = [corner_post("Corner%d" % i, x, 0.5, *materials) for i, x in enumerate((-0.5, 0.5))]
+        # The deck itself: the slab that stretches, and the collider the path runs on.
+        w.write(world_deck_path(zoning), {"template": {"name": "Deck", "tag": "Surface", "components": [
+            {"type": "MeshRenderer", "shape": "Box", "materials": [world_material_path(zoning, "deck")]},
+            BOX, {"type": "NineSliceBoneHolder"}], "children": corners}})
 
 
 # ----------------------------------------------------------------------------------------
@@ -1814,6 +1903,7 @@ def main():
     write_bots(w)
     write_arrows(w)
     write_zonings(w, data)
+    write_world_decks(w)
     water = {"template": {"name": "Water", "components": [{"type": "Water"}], "children": [
         {"name": "Surface", "scale": [300, 1, 300],
          "components": [{"type": "MeshRenderer", "shape": "Plane", "materials": [mat("water")],

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the interface's pictures (white shapes, tinted by the images that use them) and
 their sprite assets under data/ui: a rounded panel for nine-slicing, a circle, a gear, a
-star, a downward pointer and a soft glow.
+star, a downward pointer, a soft glow and a burst of rays (turning behind a reward).
 
 Run from anywhere:  python3 tools/make_ui_sprites.py [--data DIR]
 Pure Python (zlib only); the output is the same on every run.
@@ -111,6 +111,21 @@ def glow(size):
     return cov
 
 
+def rays(size, count=12):
+    """Soft rays from the centre, fading outward: turned slowly behind the stars of a win."""
+    c = size / 2.0
+
+    def cov(x, y):
+        d = math.hypot(x - c, y - c) / c
+        if d > 1:
+            return 0.0
+        angle = math.atan2(y - c, x - c) * count / (2 * math.pi)
+        across = abs(angle - math.floor(angle) - 0.5) * 2  # 0 in the middle of a gap, 1 on a ray
+        ray = max(0.0, min(1.0, (across - 0.45) / 0.2))
+        return ray * (1.0 - d) ** 1.5
+    return cov
+
+
 SPRITES = [
     # name, size, coverage, nine-slice border (left, bottom, right, top)
     ("rounded", 128, rounded(128, 44), [52, 52, 52, 52]),
@@ -119,6 +134,7 @@ SPRITES = [
     ("star", 128, star(128), None),
     ("pointer", 128, pointer(128), None),
     ("glow", 128, glow(128), None),
+    ("rays", 256, rays(256), None),
 ]
 
 

@@ -1,8 +1,11 @@
 #include "engine/audio/audio_service.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <atomic>
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -11,6 +14,19 @@ namespace ql {
 
 struct AudioService::Device {
   SDL_AudioDeviceID id = 0;
+};
+
+// The device being opened on its own thread. The thread writes id and error, then done; the
+// main thread reads them only after done (or after joining).
+struct AudioService::Opener {
+  // An SDL thread, not a std::thread: SDL frees what it keeps per thread (its error text)
+  // only for threads of its own.
+  SDL_Thread* thread = nullptr;
+  std::atomic<bool> done{false};
+  Mixer* mixer = nullptr;
+  bool audioStarted = false;  // SDL's audio is up and wants SDL_AudioQuit
+  SDL_AudioDeviceID id = 0;
+  std::string error;
 };
 
 // Holds the device lock (the audio thread mixes under it) for one call into the mixer.
@@ -34,14 +50,66 @@ void MixCallback(void* user, Uint8* stream, int bytes) {
   auto* mixer = static_cast<Mixer*>(user);
   mixer->Mix(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
 }
+
+void IgnoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints lines of its own to stderr for every card it cannot find ("ALSA lib
+// confmisc.c:855:(parse_card) cannot find card '0'" and seven more on a machine without
+// sound); our one warning says what the player needs to know. SDL loads the library with
+// dlopen, so it is loaded here first, given a quiet error handler, and kept loaded: SDL's
+// dlopen then finds this same copy.
+void QuietSoundLibraryErrors() {
+  static const bool quiet = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return false;  // no ALSA: nothing to quieten
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    return set && set(&IgnoreSoundLibraryError) == 0;
+  }();
+  (void)quiet;
+}
+
 }  // namespace
+
+// Runs on the opener's thread. Only SDL's audio part is started (SDL_AudioInit, not
+// SDL_InitSubSystem), so nothing here touches the state the main thread's video start-up
+// uses at the same time. The device is opened paused: no sound is mixed before the main
+// thread takes it.
+void AudioService::OpenDevice(Opener& opener, Mixer& mixer) {
+  QuietSoundLibraryErrors();
+  if (SDL_AudioInit(nullptr) != 0) {
+    opener.error = std::string("SDL audio could not start (") + SDL_GetError() + ")";
+  } else {
+    opener.audioStarted = true;
+    SDL_AudioSpec want{};
+    want.freq = kAudioSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = MixCallback;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always
+    // writes mono floats at our rate.
+    opener.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (opener.id == 0)
+      opener.error = std::string("the audio device could not open (") + SDL_GetError() + ")";
+  }
+  opener.done.store(true, std::memory_order_release);
+}
 
 AudioService::AudioService() = default;
 
 AudioService::~AudioService() {
+  if (opener_) {
+    if (opener_->thread) SDL_WaitThread(opener_->thread, nullptr);
+    if (opener_->id) SDL_CloseAudioDevice(opener_->id);
+    if (opener_->audioStarted) SDL_AudioQuit();
+  }
   if (device_) {
     SDL_CloseAudioDevice(device_->id);  // the audio thread is gone before the voices' clips
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_AudioQuit();
   }
 }
 
@@ -51,30 +119,39 @@ std::unique_ptr<AudioService> AudioService::CreateSilent() {
 
 std::unique_ptr<AudioService> AudioService::CreateWithDevice() {
   auto service = CreateSilent();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning("No sound: SDL audio could not start ({}); playing silently", SDL_GetError());
-    return service;
+  service->opener_ = std::make_unique<Opener>();
+  Opener& opener = *service->opener_;
+  Mixer& mixer = service->mixer_;
+  opener.mixer = &service->mixer_;
+  opener.thread = SDL_CreateThread(
+      [](void* data) {
+        auto* o = static_cast<Opener*>(data);
+        OpenDevice(*o, *o->mixer);
+        return 0;
+      },
+      "audio-open", &opener);
+  if (!opener.thread) {
+    // No thread to spare: open it here, as a last resort.
+    OpenDevice(opener, mixer);
   }
-  SDL_AudioSpec want{};
-  want.freq = kAudioSampleRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = 512;
-  want.callback = MixCallback;
-  want.userdata = &service->mixer_;
-  SDL_AudioSpec have{};
-  // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always
-  // writes mono floats at our rate.
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (id == 0) {
-    Log::Warning("No sound: the audio device could not open ({}); playing silently",
-                 SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return service;
-  }
-  service->device_ = std::make_unique<Device>(Device{id});
-  SDL_PauseAudioDevice(id, 0);
   return service;
+}
+
+void AudioService::FinishOpening() {
+  if (opener_) TakeOpenedDevice();
+}
+
+void AudioService::TakeOpenedDevice() {
+  if (opener_->thread) SDL_WaitThread(opener_->thread, nullptr);
+  const std::unique_ptr<Opener> opener = std::move(opener_);
+  if (opener->id == 0) {
+    Log::Warning("No sound: {}; playing silently", opener->error);
+    if (opener->audioStarted) SDL_AudioQuit();
+    return;
+  }
+  // From here the device's thread advances the voices; the silent clock stops.
+  device_ = std::make_unique<Device>(Device{opener->id});
+  SDL_PauseAudioDevice(opener->id, 0);
 }
 
 AudioService::Voice AudioService::Play(const std::shared_ptr<SoundClip>& clip, float volume,
@@ -139,6 +216,7 @@ float AudioService::MasterVolume() const {
 }
 
 void AudioService::OnFrameBegin(World& world) {
+  if (opener_ && opener_->done.load(std::memory_order_acquire)) TakeOpenedDevice();
   if (device_) return;
   // Whole frames of world time, rounded from the total so that no drift builds up.
   const double now = world.Time().UnscaledTime();

@@ -7,8 +7,13 @@
 //   advance with the world's unscaled time (at each frame begin), so a headless run hears
 //   nothing but keeps sound timing exactly, fast-forwarded or not. With SDL's device they
 //   advance with the sound card.
+// - SDL's device opens on a thread of its own (finding the sound hardware can take a tenth of
+//   a second, longer with none), so the first frames never wait for it: until it is open the
+//   service plays on the silent device, and the sounds already playing carry on, at their
+//   positions, on the real one from the first frame after it opened.
 // - A device that cannot open (no sound hardware, SDL_AUDIODRIVER set to nothing usable)
-//   falls back to the silent device with one warning; play goes on.
+//   leaves the silent device in place with one warning of ours; the sound library's own
+//   error lines (ALSA's, printed to stderr) are kept quiet. Play goes on.
 // - Every play is recorded in the trace as a "sound" record with the clip's name.
 // - Clips are synthesised on the main thread before the audio thread ever sees them, and kept
 //   alive while a voice may read them.
@@ -34,13 +39,19 @@ class AudioService : public WorldService {
  public:
   // Nothing is heard; time is kept by the world clock.
   static std::unique_ptr<AudioService> CreateSilent();
-  // SDL's default output device, or the silent device (with a warning) when it cannot open.
+  // SDL's default output device, opened in the background (see above), or the silent
+  // device (with a warning) when it cannot open.
   static std::unique_ptr<AudioService> CreateWithDevice();
   ~AudioService() override;
   AudioService(const AudioService&) = delete;
   AudioService& operator=(const AudioService&) = delete;
 
   bool IsSilent() const { return !device_; }
+  // The device is still being opened in the background.
+  bool IsOpening() const { return opener_ != nullptr; }
+  // Waits for the device being opened and takes it (or warns that there is none); at once
+  // when nothing is being opened. Frame begins do this without waiting once it is ready.
+  void FinishOpening();
 
   using Voice = Mixer::Voice;
   // Plays the clip once from its start; owner groups voices (AudioSource uses NewOwner()).
@@ -64,10 +75,14 @@ class AudioService : public WorldService {
 
  private:
   struct Device;
+  struct Opener;
   class Lock;
   AudioService();
+  static void OpenDevice(Opener& opener, Mixer& mixer);
+  void TakeOpenedDevice();
 
   std::unique_ptr<Device> device_;
+  std::unique_ptr<Opener> opener_;  // set while the device opens in the background
   Mixer mixer_;
   // The clip each voice reads, kept alive until the voice is reused.
   std::array<std::shared_ptr<const SoundClip>, Mixer::kVoiceCount> held_;

@@ -1,7 +1,6 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -12,7 +11,9 @@
 namespace ql {
 namespace {
 
-Vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+Vec4 ToVec4(const Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
 
 const Color* Find(const Material& m, const PropertyOverrides* o, std::string_view name) {
   if (o) {
@@ -21,7 +22,8 @@ const Color* Find(const Material& m, const PropertyOverrides* o, std::string_vie
   return m.FindColor(name);
 }
 
-float FindFloat(const Material& m, const PropertyOverrides* o, std::string_view name, float fallback) {
+float FindFloat(const Material& m, const PropertyOverrides* o, std::string_view name,
+                float fallback) {
   if (o) {
     if (const float* f = o->FindFloat(name)) return *f;
   }
@@ -54,13 +56,15 @@ ResolvedLook ResolveLook(const Material& material, const PropertyOverrides* over
   return look;
 }
 
-void DrawCollector::AddMesh(const Mesh& mesh, int submesh, const Mat4& model, const Material& material,
-                            const PropertyOverrides* overrides, bool castShadows) {
+void DrawCollector::AddMesh(const Mesh& mesh, int submesh, const Mat4& model,
+                            const Material& material, const PropertyOverrides* overrides,
+                            bool castShadows) {
   if (material.Shader() == ShaderKind::Sky) return;  // skies are drawn by the backdrop only
   const SubMesh range = mesh.GetSubMesh(submesh);
   if (range.indexCount == 0) return;
   const Vec3 centre = Vec3(model * Vec4(mesh.BoundsCenter(), 1));
-  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float scale = std::max(
+      {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   const float radius = mesh.BoundsRadius() * scale;
   bool visible = true;
   for (const Vec4& plane : frustum_) {
@@ -72,14 +76,23 @@ void DrawCollector::AddMesh(const Mesh& mesh, int submesh, const Mat4& model, co
   const bool caster = castShadows && material.Shader() != ShaderKind::Water && shadowRadius_ > 0 &&
                       glm::length(centre - shadowCentre_) < shadowRadius_ + radius;
   if (!visible && !caster) return;
+  const float depth = -(view_ * Vec4(centre, 1)).z;
+  // Small on screen: the coarse twin (its bounds are the same shape's).
+  const Mesh* drawn = &mesh;
+  SubMesh drawnRange = range;
+  if (const Mesh* coarse = mesh.LowDetail();
+      coarse && radius * lodScale_ < kLowDetailScreenRadius * std::max(depth, 1e-3f)) {
+    drawn = coarse;
+    drawnRange = coarse->GetSubMesh(submesh);
+  }
   MeshDraw& d = meshes_.emplace_back();
-  d.mesh = &mesh;
-  d.range = range;
+  d.mesh = drawn;
+  d.range = drawnRange;
   d.model = model;
   d.look = ResolveLook(material, overrides);
   d.castShadows = caster;
   d.visible = visible;
-  d.depth = -(view_ * Vec4(centre, 1)).z;
+  d.depth = depth;
   d.centre = centre;
   d.radius = radius;
 }
@@ -123,6 +136,7 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
 
   view_ = setup_.view;
   viewProjection_ = setup_.projection * setup_.view;
+  lodScale_ = setup_.projection[1][1];
   cameraPosition_ = setup_.cameraPosition;
   cameraForward_ = setup_.cameraForward;
   cameraRight_ = ct.Right();
@@ -146,19 +160,26 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
     if (!d.visible) continue;
     switch (d.look.shader) {
       case ShaderKind::Lit:
-      case ShaderKind::Unlit: opaque_.push_back(&d); break;
-      case ShaderKind::Water: water_.push_back(&d); break;
-      case ShaderKind::Transparent: transparent_.push_back(&d); break;
-      case ShaderKind::Sky: break;
+      case ShaderKind::Unlit:
+        opaque_.push_back(&d);
+        break;
+      case ShaderKind::Water:
+        water_.push_back(&d);
+        break;
+      case ShaderKind::Transparent:
+        transparent_.push_back(&d);
+        break;
+      case ShaderKind::Sky:
+        break;
     }
   }
-  std::sort(opaque_.begin(), opaque_.end(), [](const MeshDraw* a, const MeshDraw* b) {
-    if (a->look.shader != b->look.shader) return a->look.shader < b->look.shader;
-    if (a->look.texture != b->look.texture) return std::less<>{}(a->look.texture, b->look.texture);
-    if (a->mesh != b->mesh) return std::less<>{}(a->mesh, b->mesh);
-    return a->depth < b->depth;
-  });
-  std::sort(transparent_.begin(), transparent_.end(), [](const MeshDraw* a, const MeshDraw* b) { return a->depth > b->depth; });
+  // Near to far: the depth test then rejects hidden pixels before they are shaded, which is
+  // what fill-bound renderers (a software rasteriser, a phone) pay for. All opaque draws share
+  // one program, so grouping them by state would save little.
+  std::stable_sort(opaque_.begin(), opaque_.end(),
+                   [](const MeshDraw* a, const MeshDraw* b) { return a->depth < b->depth; });
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const MeshDraw* a, const MeshDraw* b) { return a->depth > b->depth; });
   std::sort(spriteBatches_.begin(), spriteBatches_.end(),
             [](const SpriteBatch& a, const SpriteBatch& b) { return a.depth > b.depth; });
 }

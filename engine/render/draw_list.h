@@ -1,6 +1,6 @@
 // DrawList: one frame's draws for one camera, prepared on the CPU without touching the GPU —
 // renderers collected, materials and overrides resolved into flat values, culled against the
-// view, opaque draws sorted by state and transparent ones back to front, particle and trail
+// view, opaque draws sorted near to far and transparent ones far to near, particle and trail
 // geometry built facing the camera. The GPU backend only submits it; benchmarks time it.
 // Pointers inside are valid until the scene changes (use it within the frame).
 #pragma once
@@ -23,8 +23,8 @@ class World;
 // Flat shader inputs of one draw (material values with the renderer's overrides applied).
 struct ResolvedLook {
   ShaderKind shader = ShaderKind::Lit;
-  Vec4 color{1};      // _Color x _MainColor
-  Vec4 shadeColor{0}; // _AmbinetColor when set
+  Vec4 color{1};       // _Color x _MainColor
+  Vec4 shadeColor{0};  // _AmbinetColor when set
   bool hasShadeColor = false;
   float gloss = 0;
   Vec4 foamColor{1};
@@ -75,6 +75,10 @@ class DrawCollector {
   std::vector<SpriteVertex>& SpriteVertices() { return sprites_; }
   void EndSprites(const Vec3& depthPoint);
 
+  // A mesh whose bounds' radius on screen is under this (in half screen heights, 0.05 is 24
+  // pixels of a 960-pixel window) is drawn with its low-detail twin when it has one.
+  static constexpr float kLowDetailScreenRadius = 0.05f;
+
   const Vec3& CameraPosition() const { return cameraPosition_; }
   const Vec3& CameraRight() const { return cameraRight_; }
   const Vec3& CameraUp() const { return cameraUp_; }
@@ -93,6 +97,7 @@ class DrawCollector {
   Vec4 frustum_[6];
   Vec3 shadowCentre_{0};
   float shadowRadius_ = 0;
+  float lodScale_ = 1;  // screen radius of a unit sphere at unit depth (projection's y scale)
   double time_ = 0;
 };
 
@@ -115,7 +120,7 @@ class DrawList : public DrawCollector {
   void Build(World& world, const Camera& camera, float aspect, float shadowDistance);
 
   const ViewSetup& View() const { return setup_; }
-  // Visible opaque draws (Lit, Unlit), sorted to save state changes.
+  // Visible opaque draws (Lit, Unlit), near to far (by the view depth of their centres).
   const std::vector<const MeshDraw*>& Opaque() const { return opaque_; }
   // Visible water draws.
   const std::vector<const MeshDraw*>& Water() const { return water_; }

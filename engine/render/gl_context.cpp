@@ -19,7 +19,8 @@ void PinSoftwareDriver() {
 #if defined(__SANITIZE_ADDRESS__)
   static const bool pinned = [] {
     const char* dir = std::getenv("LIBGL_DRIVERS_PATH");
-    const std::string path = std::string(dir && *dir ? dir : "/usr/lib/x86_64-linux-gnu/dri") + "/swrast_dri.so";
+    const std::string path =
+        std::string(dir && *dir ? dir : "/usr/lib/x86_64-linux-gnu/dri") + "/swrast_dri.so";
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) != nullptr;
   }();
   (void)pinned;
@@ -38,7 +39,8 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, st
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     // Hidden rendering needs no display: pick the offscreen driver unless one is chosen.
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-    if (!options.visible && (noDisplay || options.offscreenDriver) && !std::getenv("SDL_VIDEODRIVER")) {
+    if (!options.visible && (noDisplay || options.offscreenDriver) &&
+        !std::getenv("SDL_VIDEODRIVER")) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
   }
@@ -55,8 +57,8 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, st
   Uint32 flags = SDL_WINDOW_OPENGL | (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-  ctx->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
+  ctx->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
   if (!ctx->window_) return fail("SDL could not open a window");
   ctx->context_ = SDL_GL_CreateContext(ctx->window_);
   if (!ctx->context_) return fail("no OpenGL 3.3 core context");
@@ -65,7 +67,8 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, st
     if (error) *error = "the OpenGL context is older than 3.3";
     return nullptr;
   }
-  ctx->vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  ctx->vsync_ =
+      options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   return ctx;
 }
@@ -76,11 +79,19 @@ GlContext::~GlContext() {
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void GlContext::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+void GlContext::MakeCurrent() {
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
 
-void GlContext::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
-void GlContext::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
-void GlContext::Swap() { SDL_GL_SwapWindow(window_); }
+void GlContext::DrawableSize(int& width, int& height) const {
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+void GlContext::WindowSize(int& width, int& height) const {
+  SDL_GetWindowSize(window_, &width, &height);
+}
+void GlContext::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 std::string GlContext::Description() const {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -88,6 +99,15 @@ std::string GlContext::Description() const {
   return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
 }
 
+bool GlContext::IsSoftwareRenderer() const {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer) return false;
+  const std::string name = renderer;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (name.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
 
 }  // namespace ql
 

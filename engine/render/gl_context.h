@@ -42,6 +42,9 @@ class GlContext {
   void Swap();
   // The GL version and renderer strings.
   std::string Description() const;
+  // Drawn by the CPU (Mesa's llvmpipe or softpipe, or another software rasteriser): every
+  // pixel and every anti-aliasing sample costs CPU time.
+  bool IsSoftwareRenderer() const;
 
  private:
   GlContext() = default;

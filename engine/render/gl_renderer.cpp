@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -84,8 +83,9 @@ void SetFogUniforms(Program& p, const RenderSettings& s, const Vec3& cameraPos) 
 }  // namespace
 
 struct GlRenderer::Impl {
-  Program surface, water, shadow, sky, sprite;
+  Program surface, water, shadow, sky, sprite, ripple;
   GLuint skyVao = 0;
+  GLuint rippleFbo = 0, rippleTex = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   std::size_t spriteCapacity = 0;
   // Targets: multisampled colour and depth, resolved into a texture.
@@ -119,7 +119,8 @@ struct GlRenderer::Impl {
     glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("The render target is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("The render target is incomplete");
     if (samples > 1) {
       glGenFramebuffers(1, &msFbo);
       glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
@@ -160,7 +161,8 @@ struct GlRenderer::Impl {
     shadowSize = size;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -175,6 +177,40 @@ struct GlRenderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
+  void EnsureRipples() {
+    if (rippleTex) return;
+    const int size = gl_shaders::kRippleSize;
+    glGenTextures(1, &rippleTex);
+    glBindTexture(GL_TEXTURE_2D, rippleTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenFramebuffers(1, &rippleFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, rippleFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rippleTex, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("The water's ripple target is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  // Redraws the ripple texture for this phase (time x wave speed) of the cells' drift.
+  void DrawRipples(float phase) {
+    EnsureRipples();
+    glBindFramebuffer(GL_FRAMEBUFFER, rippleFbo);
+    glViewport(0, 0, gl_shaders::kRippleSize, gl_shaders::kRippleSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(ripple.id);
+    glUniform1f(ripple["uPhase"], phase);
+    glUniform1f(ripple["uCells"], static_cast<float>(gl_shaders::kRippleCells));
+    glUniform1f(ripple["uSize"], static_cast<float>(gl_shaders::kRippleSize));
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+
   GpuMesh& Upload(const Mesh& mesh) {
     GpuMesh& g = meshes[mesh.Id()];
     g.lastFrame = frame;
@@ -186,17 +222,21 @@ struct GlRenderer::Impl {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
     g.version = mesh.Version();
     return g;
   }
@@ -218,13 +258,15 @@ struct GlRenderer::Impl {
   GLuint Texture(const std::string& path, const std::string& root) {
     auto it = textures.find(path);
     if (it != textures.end()) return it->second;
-    const std::string full = root.empty() || (!path.empty() && path[0] == '/') ? path : root + "/" + path;
+    const std::string full =
+        root.empty() || (!path.empty() && path[0] == '/') ? path : root + "/" + path;
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load(1);
     unsigned char* data = stbi_load(full.c_str(), &w, &h, &n, 4);
     GLuint tex = 0;
     if (!data) {
-      Log::Warning("Texture \"{}\" could not be read ({}); drawing without it", full, stbi_failure_reason());
+      Log::Warning("Texture \"{}\" could not be read ({}); drawing without it", full,
+                   stbi_failure_reason());
     } else {
       glGenTextures(1, &tex);
       glBindTexture(GL_TEXTURE_2D, tex);
@@ -241,24 +283,29 @@ struct GlRenderer::Impl {
   }
 };
 
-GlRenderer::GlRenderer(GlRendererOptions options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
+GlRenderer::GlRenderer(GlRendererOptions options)
+    : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
   using namespace gl_shaders;
   impl_->surface.id = Link(kSurfaceVertex, {kVersion, kSurfaceCommon, kSurfaceFragment}, "surface");
   impl_->water.id = Link(kSurfaceVertex, {kVersion, kSurfaceCommon, kWaterFragment}, "water");
   impl_->shadow.id = Link(kShadowVertex, {kShadowFragment}, "shadow");
   impl_->sky.id = Link(kSkyVertex, {kSkyFragment}, "sky");
   impl_->sprite.id = Link(kSpriteVertex, {kSpriteFragment}, "sprite");
+  impl_->ripple.id = Link(kRippleVertex, {kRippleFragment}, "ripple");
   glGenVertexArrays(1, &impl_->skyVao);
   glGenVertexArrays(1, &impl_->spriteVao);
   glGenBuffers(1, &impl_->spriteVbo);
   glBindVertexArray(impl_->spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, impl_->spriteVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
   glBindVertexArray(0);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &impl_->whiteTex);
@@ -269,7 +316,10 @@ GlRenderer::GlRenderer(GlRendererOptions options) : impl_(std::make_unique<Impl>
 
 GlRenderer::~GlRenderer() {
   Impl& m = *impl_;
-  for (GLuint p : {m.surface.id, m.water.id, m.shadow.id, m.sky.id, m.sprite.id}) glDeleteProgram(p);
+  for (GLuint p : {m.surface.id, m.water.id, m.shadow.id, m.sky.id, m.sprite.id, m.ripple.id})
+    glDeleteProgram(p);
+  if (m.rippleFbo) glDeleteFramebuffers(1, &m.rippleFbo);
+  if (m.rippleTex) glDeleteTextures(1, &m.rippleTex);
   glDeleteVertexArrays(1, &m.skyVao);
   glDeleteVertexArrays(1, &m.spriteVao);
   glDeleteBuffers(1, &m.spriteVbo);
@@ -358,39 +408,25 @@ void GlRenderer::RenderFrame(World& world) {
       glBindVertexArray(g.vao);
       glUniformMatrix4fv(m.shadow["uModel"], 1, GL_FALSE, glm::value_ptr(d->model));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d->range.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::size_t>(d->range.firstIndex) * sizeof(std::uint32_t)));
+                     reinterpret_cast<void*>(static_cast<std::size_t>(d->range.firstIndex) *
+                                             sizeof(std::uint32_t)));
       ++stats_.shadowDraws;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  // ---- clear and sky ----
+  // ---- the water's ripples, for the first water's speed (the game has one sea) ----
+  const float waterTime = static_cast<float>(std::fmod(world.Time().UnscaledTime(), 3600.0));
+  if (!drawList_.Water().empty())
+    m.DrawRipples(waterTime * drawList_.Water().front()->look.waveSpeed);
+
+  // ---- clear ----
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
   glViewport(0, 0, width_, height_);
   const Color bg = view.background;
   glClearColor(bg.r, bg.g, bg.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const Material* sky = settings.skyMaterial.get();
-  if (view.clearWithSky && sky) {
-    Color top = sky->GetColor("_Color", bg), horizon = top, bottom = top;
-    if (sky->HasColor("_TopColor") || sky->HasColor("_HorizonColor") || sky->HasColor("_BottomColor")) {
-      horizon = sky->GetColor("_HorizonColor", settings.fogColor);
-      top = sky->GetColor("_TopColor", horizon);
-      bottom = sky->GetColor("_BottomColor", horizon);
-    }
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(m.sky.id);
-    const Mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(m.sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3f(m.sky["uTop"], top.r, top.g, top.b);
-    glUniform3f(m.sky["uHorizon"], horizon.r, horizon.g, horizon.b);
-    glUniform3f(m.sky["uBottom"], bottom.r, bottom.g, bottom.b);
-    glBindVertexArray(m.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
-
   // ---- surfaces ----
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -407,9 +443,11 @@ void GlRenderer::RenderFrame(World& world) {
     glUniformMatrix4fv(p["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glUniform3fv(p["uLightDir"], 1, glm::value_ptr(lightDir));
     glUniform3fv(p["uLightColor"], 1, glm::value_ptr(lightColor));
-    glUniform3f(p["uAmbient"], settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b);
+    glUniform3f(p["uAmbient"], settings.ambientColor.r, settings.ambientColor.g,
+                settings.ambientColor.b);
     glUniform1i(p["uShadows"], shadows ? 1 : 0);
-    glUniform1f(p["uShadowStrength"], light ? glm::clamp(light->ShadowStrength(), 0.0f, 1.0f) : 0.0f);
+    glUniform1f(p["uShadowStrength"],
+                light ? glm::clamp(light->ShadowStrength(), 0.0f, 1.0f) : 0.0f);
     glUniform1i(p["uShadowMap"], 1);
     glUniform1f(p["uShadowTexel"], 1.0f / static_cast<float>(m.shadowSize));
     glUniform1i(p["uTexture"], 0);
@@ -423,16 +461,20 @@ void GlRenderer::RenderFrame(World& world) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) * sizeof(std::uint32_t)));
+                   reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) *
+                                           sizeof(std::uint32_t)));
     ++stats_.meshDraws;
   };
   auto setLook = [&](Program& p, const ResolvedLook& look) {
-    glUniform1i(p["uMode"], look.shader == ShaderKind::Unlit ? 1 : look.shader == ShaderKind::Transparent ? 2 : 0);
+    glUniform1i(p["uMode"], look.shader == ShaderKind::Unlit         ? 1
+                            : look.shader == ShaderKind::Transparent ? 2
+                                                                     : 0);
     glUniform4fv(p["uColor"], 1, glm::value_ptr(look.color));
     glUniform4fv(p["uShadeColor"], 1, glm::value_ptr(look.shadeColor));
     glUniform1i(p["uHasShade"], look.hasShadeColor ? 1 : 0);
     glUniform1f(p["uGloss"], look.gloss);
-    GLuint tex = look.texture && !look.texture->empty() ? m.Texture(*look.texture, options_.textureRoot) : 0;
+    GLuint tex =
+        look.texture && !look.texture->empty() ? m.Texture(*look.texture, options_.textureRoot) : 0;
     glUniform1i(p["uHasTexture"], tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : m.whiteTex);
   };
@@ -448,15 +490,43 @@ void GlRenderer::RenderFrame(World& world) {
   }
   if (!drawList_.Water().empty()) {
     setFrame(m.water);
-    glUniform1f(m.water["uTime"], static_cast<float>(std::fmod(world.Time().UnscaledTime(), 3600.0)));
+    glUniform1i(m.water["uRipples"], 2);
+    glUniform1f(m.water["uRippleCells"], static_cast<float>(gl_shaders::kRippleCells));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m.rippleTex);
+    glActiveTexture(GL_TEXTURE0);
     for (const MeshDraw* d : drawList_.Water()) {
       glUniform4fv(m.water["uColor"], 1, glm::value_ptr(d->look.color));
       glUniform4fv(m.water["uFoamColor"], 1, glm::value_ptr(d->look.foamColor));
       glUniform1f(m.water["uWaveScale"], d->look.waveScale);
-      glUniform1f(m.water["uWaveSpeed"], d->look.waveSpeed);
+      glUniform1f(m.water["uPhase"], waterTime * d->look.waveSpeed);
       drawMesh(m.water, *d);
     }
   }
+  // ---- sky, behind everything: only the pixels left at the far plane are shaded ----
+  const Material* sky = settings.skyMaterial.get();
+  if (view.clearWithSky && sky) {
+    Color top = sky->GetColor("_Color", bg), horizon = top, bottom = top;
+    if (sky->HasColor("_TopColor") || sky->HasColor("_HorizonColor") ||
+        sky->HasColor("_BottomColor")) {
+      horizon = sky->GetColor("_HorizonColor", settings.fogColor);
+      top = sky->GetColor("_TopColor", horizon);
+      bottom = sky->GetColor("_BottomColor", horizon);
+    }
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(m.sky.id);
+    const Mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(m.sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3f(m.sky["uTop"], top.r, top.g, top.b);
+    glUniform3f(m.sky["uHorizon"], horizon.r, horizon.g, horizon.b);
+    glUniform3f(m.sky["uBottom"], bottom.r, bottom.g, bottom.b);
+    glBindVertexArray(m.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+  }
+
   if (!drawList_.Transparent().empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -483,7 +553,8 @@ void GlRenderer::RenderFrame(World& world) {
     const std::size_t bytes = sprites.size() * sizeof(SpriteVertex);
     if (bytes > m.spriteCapacity) {
       m.spriteCapacity = std::max(bytes, m.spriteCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.spriteCapacity), nullptr, GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.spriteCapacity), nullptr,
+                   GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sprites.data());
     for (const SpriteBatch& b : drawList_.SpriteBatches()) {
@@ -494,7 +565,8 @@ void GlRenderer::RenderFrame(World& world) {
       }
       glUniform1i(m.sprite["uShape"], static_cast<int>(b.shape));
       glUniform1i(m.sprite["uAdditive"], b.blend == SpriteBlend::Additive ? 1 : 0);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex), static_cast<GLsizei>(b.vertexCount));
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex),
+                   static_cast<GLsizei>(b.vertexCount));
       ++stats_.spriteBatches;
       stats_.sprites += static_cast<int>(b.vertexCount / 6);
     }
@@ -507,7 +579,8 @@ void GlRenderer::RenderFrame(World& world) {
   if (drawFbo != m.resolveFbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (m.frame % 120 == 0) m.EvictUnused();

@@ -1,8 +1,9 @@
 // GlRenderer: the OpenGL 3.3 backend. Draws the main camera's view of a world into its own
-// target (multisampled, then resolved): shadow map pass for the directional light, the sky
-// or a solid clear, opaque lit and unlit meshes, water, transparent meshes far to near, then
-// particles and trails. The windowed driver presents the target to the window; snapshots
-// read it back.
+// target (multisampled, then resolved): shadow map pass for the directional light, a solid
+// clear, opaque lit and unlit meshes near to far, water, the sky where nothing was drawn,
+// transparent meshes far to near, then particles and trails. Every opaque pixel is shaded
+// about once: early depth rejects what nearer draws already cover. The windowed driver presents the
+// target to the window; snapshots read it back.
 //
 // Guarantees: needs a current GL context from construction to destruction (GlContext);
 // a world without a main camera gives a plain clear; GPU copies of meshes and textures are
@@ -24,9 +25,11 @@
 namespace ql {
 
 struct GlRendererOptions {
-  int msaaSamples = 4;       // 0: no multisampling
-  int shadowMapSize = 2048;  // texels along a side
-  std::string textureRoot;   // folder that material texture paths are relative to
+  int msaaSamples = 4;  // 0: no multisampling
+  // Texels along a side. 1024 over the light's shadow distance (350 units in the game) is
+  // about a third of a unit a texel, under the soft edge of the filtered lookups.
+  int shadowMapSize = 1024;
+  std::string textureRoot;  // folder that material texture paths are relative to
 };
 
 struct FrameStats {

@@ -46,23 +46,19 @@ uniform int uFog;
 uniform vec2 uFogRange;
 uniform vec3 uFogColor;
 
-const vec2 kTaps[12] = vec2[](
-  vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
-  vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
-  vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
-
+// Four taps of the filtered compare (each one blends a 2x2 block of texels), spread over
+// about three texels: the same soft edge as a wide kernel for a third of the lookups.
 float ShadowLight(vec3 n) {
   if (uShadows == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   float slope = 1.0 - max(dot(n, -uLightDir), 0.0);
   float bias = uShadowTexel * (0.6 + 2.0 * slope);
-  float sum = 0.0;
-  for (int i = 0; i < 12; ++i) {
-    sum += texture(uShadowMap, vec3(p.xy + kTaps[i] * uShadowTexel * 2.2, p.z - bias));
-  }
-  float lit = sum / 12.0;
-  return 1.0 - uShadowStrength * (1.0 - lit);
+  float z = p.z - bias;
+  float o = uShadowTexel * 0.9;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), z)) + texture(uShadowMap, vec3(p.xy + vec2(o, -o), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o, o), z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), z));
+  return 1.0 - uShadowStrength * (1.0 - lit * 0.25);
 }
 
 vec3 ApplyFog(vec3 color) {
@@ -94,7 +90,8 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -uLightDir;
     float ndl = max(dot(n, toLight), 0.0);
-    float light = ndl * ShadowLight(n);
+    // Faces turned from the light are unlit whatever the shadow map says.
+    float light = ndl > 0.0 ? ndl * ShadowLight(n) : 0.0;
     vec3 shade = uHasShade != 0 ? uShadeColor.rgb : base.rgb * uAmbient;
     vec3 full = base.rgb * (uAmbient + uLightColor);
     color = mix(shade, full, light);
@@ -115,30 +112,53 @@ void main() {
 }
 )";
 
-inline constexpr const char* kWaterFragment = R"(
-uniform vec4 uColor;
-uniform vec4 uFoamColor;
-uniform float uWaveScale;
-uniform float uWaveSpeed;
-uniform float uTime;
-float Cells(vec2 p) {
-  // Distance to the nearest of a jittered grid of points: soft cellular ripples.
+// The water's ripples: distance to the nearest of a jittered grid of points (soft cellular
+// ripples), drawn once a frame into a small tiling texture of kRippleCells x kRippleCells
+// cells that the water samples twice, at two scales and drifts. Working the cells out per
+// water pixel cost about a quarter of a frame on a software rasteriser.
+inline constexpr int kRippleCells = 8;
+inline constexpr int kRippleSize = 256;  // texels along a side: 32 a cell
+
+inline constexpr const char* kRippleVertex = R"(#version 330 core
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kRippleFragment = R"(#version 330 core
+out vec4 fragColor;
+uniform float uPhase;  // time x wave speed
+uniform float uCells;
+uniform float uSize;
+void main() {
+  vec2 p = gl_FragCoord.xy / uSize * uCells;
   vec2 i = floor(p), f = fract(p);
   float d = 1.0;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) {
       vec2 g = vec2(x, y);
-      vec2 h = fract(sin(vec2(dot(i + g, vec2(127.1, 311.7)), dot(i + g, vec2(269.5, 183.3)))) * 43758.5453);
-      vec2 o = 0.5 + 0.4 * sin(uTime * uWaveSpeed * 0.9 + 6.2831 * h);
+      vec2 c = mod(i + g, uCells);  // the points repeat, so the texture tiles
+      vec2 h = fract(sin(vec2(dot(c, vec2(127.1, 311.7)), dot(c, vec2(269.5, 183.3)))) * 43758.5453);
+      vec2 o = 0.5 + 0.4 * sin(uPhase * 0.9 + 6.2831 * h);
       d = min(d, length(g + o - f));
     }
-  return d;
+  fragColor = vec4(d, 0.0, 0.0, 1.0);
 }
+)";
+
+inline constexpr const char* kWaterFragment = R"(
+uniform vec4 uColor;
+uniform vec4 uFoamColor;
+uniform float uWaveScale;
+uniform float uPhase;  // time x wave speed
+uniform sampler2D uRipples;
+uniform float uRippleCells;
 void main() {
   vec2 p = vWorld.xz / max(uWaveScale, 0.01);
-  float t = uTime * uWaveSpeed;
-  float a = Cells(p + vec2(t * 0.05, t * 0.03));
-  float b = Cells(p * 1.7 - vec2(t * 0.04, -t * 0.06));
+  float t = uPhase;
+  float a = texture(uRipples, (p + vec2(t * 0.05, t * 0.03)) / uRippleCells).r;
+  float b = texture(uRipples, (p * 1.7 - vec2(t * 0.04, -t * 0.06)) / uRippleCells).r;
   float lines = smoothstep(0.62, 0.9, a) * 0.7 + smoothstep(0.7, 0.95, b) * 0.5;
   float light = ShadowLight(vec3(0.0, 1.0, 0.0));
   vec3 base = uColor.rgb * (uAmbient + uLightColor * max(-uLightDir.y, 0.0)) ;
@@ -162,27 +182,29 @@ inline constexpr const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
+// One triangle over the screen at the far plane, drawn after the opaque surfaces so that
+// only the pixels they leave open are shaded. The view ray is affine across the screen, so
+// it is worked out per corner and interpolated rather than per pixel.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vDir;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float y = dir.y;
+  float y = normalize(vDir).y;
   vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.55))
                     : mix(uHorizon, uBottom, pow(clamp(-y, 0.0, 1.0), 0.55));
   fragColor = vec4(c, 1.0);

@@ -3,9 +3,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <mutex>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <mutex>
 
 namespace ql {
 namespace {
@@ -24,7 +23,8 @@ void SmoothTriangle(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) 
   m.indices.insert(m.indices.end(), {a, b, c});
 }
 
-void FlatQuad(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal) {
+void FlatQuad(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
+              const Vec3& normal) {
   const auto base = static_cast<std::uint32_t>(m.vertices.size());
   m.vertices.push_back({a, normal, {0, 0}});
   m.vertices.push_back({b, normal, {1, 0}});
@@ -69,9 +69,11 @@ std::shared_ptr<Mesh> MakeRoundBody(int rings, int segments, float stretch) {
     const float lift = stretch > 0 ? (upper ? stretch : -stretch) : 0.0f;
     for (int s = 0; s <= segments; ++s) {
       const float phi = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-      const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+      const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                   std::sin(theta) * std::sin(phi));
       const Vec3 p = n * 0.5f + Vec3(0, lift, 0);
-      m->vertices.push_back({p, n, {static_cast<float>(s) / static_cast<float>(segments), p.y / totalHeight + 0.5f}});
+      m->vertices.push_back(
+          {p, n, {static_cast<float>(s) / static_cast<float>(segments), p.y / totalHeight + 0.5f}});
     }
   }
   const auto stride = static_cast<std::uint32_t>(segments + 1);
@@ -106,7 +108,8 @@ std::shared_ptr<Mesh> MakeCylinder(int segments) {
     m->vertices.push_back({Vec3(0, y, 0), n, {0.5f, 0.5f}});
     for (int s = 0; s <= segments; ++s) {
       const float phi = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-      m->vertices.push_back({Vec3(std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f), n,
+      m->vertices.push_back({Vec3(std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f),
+                             n,
                              {std::cos(phi) * 0.5f + 0.5f, std::sin(phi) * 0.5f + 0.5f}});
     }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
@@ -142,7 +145,8 @@ std::shared_ptr<Mesh> MakePlane(int cells) {
 std::shared_ptr<Mesh> MakeQuad() {
   auto m = std::make_shared<Mesh>();
   // Seen from -Z: counter-clockwise.
-  FlatQuad(*m, Vec3(0.5f, -0.5f, 0), Vec3(-0.5f, -0.5f, 0), Vec3(-0.5f, 0.5f, 0), Vec3(0.5f, 0.5f, 0), Vec3(0, 0, -1));
+  FlatQuad(*m, Vec3(0.5f, -0.5f, 0), Vec3(-0.5f, -0.5f, 0), Vec3(-0.5f, 0.5f, 0),
+           Vec3(0.5f, 0.5f, 0), Vec3(0, 0, -1));
   m->Finish();
   return m;
 }
@@ -175,9 +179,18 @@ std::shared_ptr<const Mesh> Mesh::Primitive(MeshShape shape) {
   static std::array<std::shared_ptr<const Mesh>, 7> shapes;
   std::call_once(once, [] {
     shapes[static_cast<int>(MeshShape::Box)] = MakeBox();
-    shapes[static_cast<int>(MeshShape::Sphere)] = MakeRoundBody(12, 18, 0);
-    shapes[static_cast<int>(MeshShape::Capsule)] = MakeRoundBody(12, 18, 0.5f);
-    shapes[static_cast<int>(MeshShape::Cylinder)] = MakeCylinder(18);
+    // Round shapes come with a coarse twin for far away: a limb of a distant bot is a few
+    // pixels wide, and a third of the triangles draws it the same.
+    auto withLowDetail = [](std::shared_ptr<Mesh> fine, std::shared_ptr<const Mesh> coarse) {
+      fine->SetLowDetail(std::move(coarse));
+      return fine;
+    };
+    shapes[static_cast<int>(MeshShape::Sphere)] =
+        withLowDetail(MakeRoundBody(12, 18, 0), MakeRoundBody(6, 10, 0));
+    shapes[static_cast<int>(MeshShape::Capsule)] =
+        withLowDetail(MakeRoundBody(12, 18, 0.5f), MakeRoundBody(6, 10, 0.5f));
+    shapes[static_cast<int>(MeshShape::Cylinder)] =
+        withLowDetail(MakeCylinder(18), MakeCylinder(10));
     shapes[static_cast<int>(MeshShape::Plane)] = MakePlane(10);
     shapes[static_cast<int>(MeshShape::Quad)] = MakeQuad();
   });
@@ -215,10 +228,12 @@ MeshBuilder& MeshBuilder::Append(const Mesh& mesh, const Mat4& transform) {
   for (const Vertex& v : mesh.vertices) {
     Vec3 n = normalMatrix * v.normal;
     const float len = glm::length(n);
-    mesh_.vertices.push_back({Vec3(transform * Vec4(v.position, 1)), len > 0 ? n / len : v.normal, v.uv});
+    mesh_.vertices.push_back(
+        {Vec3(transform * Vec4(v.position, 1)), len > 0 ? n / len : v.normal, v.uv});
   }
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    const std::uint32_t a = base + mesh.indices[i], b = base + mesh.indices[i + 1], c = base + mesh.indices[i + 2];
+    const std::uint32_t a = base + mesh.indices[i], b = base + mesh.indices[i + 1],
+                        c = base + mesh.indices[i + 2];
     if (mirrored) {
       mesh_.indices.insert(mesh_.indices.end(), {a, c, b});
     } else {
@@ -235,7 +250,8 @@ MeshBuilder& MeshBuilder::NextSubMesh() {
   return *this;
 }
 
-MeshBuilder& MeshBuilder::SweepAlongPath(std::span<const Vec3> path, std::span<const Vec2> profile, const Vec3& up) {
+MeshBuilder& MeshBuilder::SweepAlongPath(std::span<const Vec3> path, std::span<const Vec2> profile,
+                                         const Vec3& up) {
   if (path.size() < 2 || profile.size() < 2) return *this;
   // A frame at every path point: tangent averaged over the neighbouring segments.
   std::vector<std::vector<Vec3>> rings(path.size());
@@ -265,7 +281,8 @@ MeshBuilder& MeshBuilder::SweepAlongPath(std::span<const Vec3> path, std::span<c
   return *this;
 }
 
-MeshBuilder& MeshBuilder::RepeatAlongPath(std::span<const Vec3> path, const Mesh& piece, float spacing, const Vec3& scale) {
+MeshBuilder& MeshBuilder::RepeatAlongPath(std::span<const Vec3> path, const Mesh& piece,
+                                          float spacing, const Vec3& scale) {
   if (path.size() < 2 || spacing <= 0) return *this;
   float segmentStart = 0;  // path length before the current segment
   float next = 0;          // path length where the next piece goes

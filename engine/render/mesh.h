@@ -38,9 +38,10 @@ enum class MeshShape { None, Box, Sphere, Capsule, Cylinder, Plane, Quad };
 template <>
 struct EnumNames<MeshShape> {
   static constexpr std::pair<MeshShape, const char*> kEntries[] = {
-      {MeshShape::None, "None"},         {MeshShape::Box, "Box"},   {MeshShape::Sphere, "Sphere"},
-      {MeshShape::Capsule, "Capsule"},   {MeshShape::Cylinder, "Cylinder"},
-      {MeshShape::Plane, "Plane"},       {MeshShape::Quad, "Quad"}};
+      {MeshShape::None, "None"},         {MeshShape::Box, "Box"},
+      {MeshShape::Sphere, "Sphere"},     {MeshShape::Capsule, "Capsule"},
+      {MeshShape::Cylinder, "Cylinder"}, {MeshShape::Plane, "Plane"},
+      {MeshShape::Quad, "Quad"}};
 };
 
 class Mesh {
@@ -67,11 +68,17 @@ class Mesh {
   // The shared unit primitive of a shape (null for None).
   static std::shared_ptr<const Mesh> Primitive(MeshShape shape);
 
+  // A coarser copy of the same shape, drawn in its place where it covers only a few pixels
+  // (the round primitives have one; null for the rest).
+  const Mesh* LowDetail() const { return lowDetail_.get(); }
+  void SetLowDetail(std::shared_ptr<const Mesh> mesh) { lowDetail_ = std::move(mesh); }
+
  private:
   std::uint64_t id_;
   std::uint32_t version_ = 0;
   Vec3 boundsMin_{0};
   Vec3 boundsMax_{0};
+  std::shared_ptr<const Mesh> lowDetail_;
 };
 
 // Builds meshes at run time. Faces added with flat normals give the low-poly look.
@@ -87,9 +94,11 @@ class MeshBuilder {
   MeshBuilder& NextSubMesh();
   // Sweeps a closed 2D profile (x right, y up, in the plane across the path) along a
   // polyline. Each segment gets flat side faces; the ends are left open.
-  MeshBuilder& SweepAlongPath(std::span<const Vec3> path, std::span<const Vec2> profile, const Vec3& up = kUp);
+  MeshBuilder& SweepAlongPath(std::span<const Vec3> path, std::span<const Vec2> profile,
+                              const Vec3& up = kUp);
   // Copies of a piece placed every `spacing` units along a polyline, turned along it.
-  MeshBuilder& RepeatAlongPath(std::span<const Vec3> path, const Mesh& piece, float spacing, const Vec3& scale = Vec3(1));
+  MeshBuilder& RepeatAlongPath(std::span<const Vec3> path, const Mesh& piece, float spacing,
+                               const Vec3& scale = Vec3(1));
 
   std::shared_ptr<Mesh> Build();
 

@@ -4,6 +4,7 @@
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/rich_text_label.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/translated_text.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_dropdown.h"
@@ -27,6 +28,7 @@ void RegisterUiTypes() {
   TypeRegistry::RegisterComponent<UiImage>("UiImage");
   TypeRegistry::RegisterComponent<TextLabel>("TextLabel");
   TypeRegistry::RegisterComponent<RichTextLabel>("RichTextLabel");
+  TypeRegistry::RegisterComponent<TranslatedText>("TranslatedText");
   TypeRegistry::RegisterComponent<UiButton>("UiButton");
   TypeRegistry::RegisterComponent<UiToggle>("UiToggle");
   TypeRegistry::RegisterComponent<UiSlider>("UiSlider");

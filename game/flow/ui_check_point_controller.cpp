@@ -10,7 +10,8 @@ namespace ql {
 
 void UICheckPointController::DeclareFields(FieldList<UICheckPointController>& f) {
   f.Add("m_CanvasGroup", &UICheckPointController::m_CanvasGroup)
-      .Add("m_Title", &UICheckPointController::m_Title);
+      .Add("m_Title", &UICheckPointController::m_Title)
+      .Add("m_ReturnButton", &UICheckPointController::m_ReturnButton);
 }
 
 void UICheckPointController::Awake() {
@@ -21,6 +22,7 @@ void UICheckPointController::Awake() {
     panel->blocksInput = false;
   }
   if (SceneObject* title = m_Title.Get()) title->GetTransform().SetLocalScale({0, 1, 1});
+  ShowReturnButton(false);
 }
 
 void UICheckPointController::OnDestroy() {
@@ -30,6 +32,7 @@ void UICheckPointController::OnDestroy() {
 
 void UICheckPointController::OnCheckPointReached(CheckPoint* _CheckPointReached) {
   m_CurrentCheckPoint = _CheckPointReached;
+  handling_ = true;
   std::function<void()> followUp;
   if (KestrelSdk::GetPlayerCohort() == HalvikConstants::AB::c_CheckpointRVV2) {
     followUp = [this] { Show(); };
@@ -73,21 +76,31 @@ void UICheckPointController::FadePanel(float alpha, bool input) {
   panel->interactable = input;
   panel->blocksInput = input;
   if (TweenSystem* tweens = GetWorld().Service<TweenSystem>()) {
+    // A fade still running the other way (hidden and brought back at once) would fight it.
+    tweens->KillTweensOf(panel->Object());
     tweens->Fade(*panel, alpha, kPanelFadeSeconds);
   } else {
     panel->alpha = alpha;
   }
 }
 
+void UICheckPointController::ShowReturnButton(bool shown) {
+  if (SceneObject* button = m_ReturnButton.Get()) button->SetActive(shown);
+}
+
 void UICheckPointController::Show() {
+  ShowReturnButton(false);
   FadePanel(1, true);
 }
 
 void UICheckPointController::Hide() {
+  ShowReturnButton(handling_);
   FadePanel(0, false);
 }
 
 void UICheckPointController::ExitCheckPoint() {
+  // Left for good: the panel goes and nothing is left to return to.
+  handling_ = false;
   Hide();
   OnExitCheckPoint.Invoke(m_CurrentCheckPoint.Get());
 }

@@ -1,6 +1,7 @@
 // MoveUpAndFade: a label that flies and fades each time it is shown (a "+1", a kill text):
 // it starts at targetInitPoint fully opaque, moves to moveTo and fades to fadeTo; when the
-// longer of the two ends, the target is hidden and (by default) destroyed.
+// longer of the two ends, the target is hidden and (by default) destroyed. Shown again before
+// the end (a quick second kill), it starts over: the run it cuts short never ends it.
 #pragma once
 
 #include "engine/core/world.h"
@@ -32,12 +33,14 @@ class MoveUpAndFade : public Component {
     SceneObject* moved = target.Get();
     TweenSystem* tweens = GetWorld().Service<TweenSystem>();
     if (!text || !moved || !tweens) return;
+    fade_.Kill();
+    move_.Kill();
     text->SetAlpha(1);
     Transform& t = moved->GetTransform();
     t.SetLocalPosition(Vec3(targetInitPoint, 0));
-    Tween fade = tweens->Fade(*text, fadeTo, fadeTime);
-    Tween move = tweens->MoveLocal(t, Vec3(moveTo, 0), moveTime);
-    Tween& last = fadeTime > moveTime ? fade : move;
+    fade_ = tweens->Fade(*text, fadeTo, fadeTime);
+    move_ = tweens->MoveLocal(t, Vec3(moveTo, 0), moveTime);
+    Tween& last = fadeTime > moveTime ? fade_ : move_;
     last.SetOwner(*this).OnComplete([this] { OnDone(); });
   }
 
@@ -53,6 +56,9 @@ class MoveUpAndFade : public Component {
   }
 
  private:
+  Tween fade_;
+  Tween move_;
+
   void OnDone() {
     SceneObject* done = target.Get();
     if (!done) return;

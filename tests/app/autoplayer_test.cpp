@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 struct AutoPlayerWorld : BowWorld {
   AutoPlayer* player = nullptr;
   std::vector<Vec3> aimedAt;
+  std::vector<Vec3> shotFrom;  // where the nocked arrow was at each finger down
   int fingerDowns = 0;
 
   void BeforeLoad() override {
@@ -32,6 +33,8 @@ struct AutoPlayerWorld : BowWorld {
     input->fingerDown.Add([this](const Finger& f) {
       ++fingerDowns;
       aimedAt.push_back(bow->TargetPointFor(f.screenPosition));
+      const SceneObject* nocked = bow->DisplayArrow();
+      shotFrom.push_back(nocked ? nocked->GetTransform().Position() : Vec3(0));
     });
   }
   SceneObject& Part(SceneObject& parent, const char* name, const char* tag, Vec3 local, Vec3 size) {
@@ -91,6 +94,40 @@ TEST_F(AutoPlayerWorld, NeverAimsWhereAHostageStandsInTheWay) {
   GameController::Instance()->SetLookAtTarget(&bot);
   Seconds(4);
   EXPECT_EQ(fingerDowns, 1) << "only the start tap";
+}
+
+// How near the segment a-b comes to an axis-aligned box (centre, half size), sampled finely.
+float Clearance(Vec3 a, Vec3 b, Vec3 centre, Vec3 half) {
+  float nearest = 1e9f;
+  for (int i = 0; i <= 1000; ++i) {
+    const Vec3 p = a + (b - a) * (static_cast<float>(i) / 1000);
+    const Vec3 outside = glm::max(glm::abs(p - centre) - half, Vec3(0));
+    nearest = std::min(nearest, glm::length(outside));
+  }
+  return nearest;
+}
+
+// A hostage sways (she begs, cowers, cheers) while the arrow is on its way, and an arrow
+// brushing her kills her: the shot over her shoulder that a thin line of sight allows (in
+// one traced level a cheering hostage rose into an arrow passing 0.3 units above her) is
+// not taken; a clear spot on the bot is.
+TEST_F(AutoPlayerWorld, KeepsItsArrowsWellClearOfAHostagesBody) {
+  Bot& bot = MakeBot({0, 0, 100});
+  // A shoulder just below and beside the way from the bow to the bot's head, 0.7 from it,
+  // between the lines a few rays around the arrow's path would look along.
+  SceneObject& hostage = world->CreateObject("Hostage");
+  hostage.GetTransform().SetPosition({0, 0, 60});
+  hostage.AddComponent<Hostage>();
+  const Vec3 shoulder(1.0f, 13.75f, 60);
+  const Vec3 half(0.5f);
+  Part(hostage, "mixamorig:LeftShoulder", "HostagePuppet", shoulder - Vec3(0, 0, 60), half * 2.0f);
+  GameController::Instance()->SetLookAtTarget(&bot);
+  Seconds(5);
+  ASSERT_GE(aimedAt.size(), 2u) << "it still shoots, where the way is clear";
+  for (std::size_t i = 1; i < aimedAt.size(); ++i) {
+    EXPECT_GT(Clearance(shotFrom[i], aimedAt[i], shoulder, half), 1.0f)
+        << "shot " << i << " at " << aimedAt[i].x << " " << aimedAt[i].y << " " << aimedAt[i].z;
+  }
 }
 
 TEST_F(AutoPlayerWorld, ShootsTheChainOfATiedHostage) {

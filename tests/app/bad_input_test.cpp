@@ -151,14 +151,16 @@ TEST_P(BadOptions, AreRefusedByTheCommandLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, BadOptions,
-    ::testing::Values(BadOption{"SecondsNan", {"--headless", "--seconds", "nan"}},
-                      BadOption{"SecondsInfinite", {"--headless", "--seconds", "inf"}},
-                      BadOption{"SpeedNan", {"--headless", "--speed", "nan"}},
-                      BadOption{"SkillNan", {"--autoplay", "--autoplay-skill", "nan"}},
-                      BadOption{"CohortNotUtf8", {"--cohort", "\xff\xfe"}},
-                      BadOption{"LangNotUtf8", {"--lang", "\xc3"}},
-                      BadOption{"LevelZero", {"--level", "0"}},
-                      BadOption{"LevelTooLarge", {"--level", "1000001"}}),
+    ::testing::Values(
+        BadOption{"SecondsNan", {"--headless", "--seconds", "nan"}},
+        BadOption{"SecondsInfinite", {"--headless", "--seconds", "inf"}},
+        BadOption{"SpeedNan", {"--headless", "--speed", "nan"}},
+        BadOption{"SkillNan", {"--autoplay", "--autoplay-skill", "nan"}},
+        BadOption{"CohortNotUtf8", {"--cohort", "\xff\xfe"}},
+        BadOption{"LangNotUtf8", {"--lang", "\xc3"}}, BadOption{"LevelZero", {"--level", "0"}},
+        BadOption{"LevelTooLarge", {"--level", "1000001"}}, BadOption{"MsaaThree", {"--msaa", "3"}},
+        BadOption{"MsaaEight", {"--msaa", "8"}}, BadOption{"MsaaNegative", {"--msaa", "-1"}},
+        BadOption{"MsaaNotANumber", {"--msaa", "four"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- data folders the validator must refuse ----

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "engine/audio/audio_types.h"
 #include "engine/core/log.h"
@@ -138,31 +141,108 @@ TEST(AudioWithoutService, ASourceInAWorldWithoutAudioIsMute) {
   source.Stop();
 }
 
-TEST(AudioDevice, SdlsDeviceIsUsedWhenItOpensAndAMissingOneFallsBackToSilence) {
+// Sets SDL_AUDIODRIVER for one test and puts the previous value back.
+struct AudioDriver {
+  explicit AudioDriver(const char* name) {
+    if (const char* was = std::getenv("SDL_AUDIODRIVER")) previous = was;
+    setenv("SDL_AUDIODRIVER", name, 1);
+  }
+  ~AudioDriver() {
+    if (previous.empty()) {
+      unsetenv("SDL_AUDIODRIVER");
+    } else {
+      setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    }
+  }
+  std::string previous;
+};
+
+TEST(AudioDevice, OpensInTheBackgroundAndSoundsPlayedMeanwhileCarryOnThroughIt) {
   // SDL's dummy driver needs no sound hardware; it consumes sound on its own thread.
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  {
-    World world;
-    AudioService& audio = world.AddService(AudioService::CreateWithDevice());
-    ASSERT_FALSE(audio.IsSilent());
-    const auto voice = audio.Play(Tone(5), 1, 0);
-    EXPECT_TRUE(audio.IsPlaying(voice));
-    audio.Stop(voice);
-    EXPECT_FALSE(audio.IsPlaying(voice));
-  }
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  {
-    LogCapture log;
-    World world;
-    AudioService& audio = world.AddService(AudioService::CreateWithDevice());
-    EXPECT_TRUE(audio.IsSilent());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No sound"));
-    const auto voice = audio.Play(Tone(0.05f), 1, 0);
-    world.Step(0.1f);
-    EXPECT_FALSE(audio.IsPlaying(voice)) << "the fallback keeps time like any silent device";
-  }
-  unsetenv("SDL_AUDIODRIVER");
+  AudioDriver driver("dummy");
+  LogCapture log;
+  World world;
+  AudioService& audio = world.AddService(AudioService::CreateWithDevice());
+  // The service is usable at once, on the silent device, while the real one opens.
+  EXPECT_TRUE(audio.IsSilent());
+  const auto early = audio.Play(Tone(5), 1, 0);
+  EXPECT_TRUE(audio.IsPlaying(early));
+  audio.FinishOpening();
+  EXPECT_FALSE(audio.IsOpening());
+  ASSERT_FALSE(audio.IsSilent());
+  EXPECT_TRUE(audio.IsPlaying(early)) << "a sound started before the device opened is cut off";
+  const auto voice = audio.Play(Tone(5), 1, 0);
+  EXPECT_TRUE(audio.IsPlaying(voice));
+  audio.Stop(voice);
+  EXPECT_FALSE(audio.IsPlaying(voice));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
+
+TEST(AudioDevice, FrameBeginsTakeTheDeviceOnceItHasOpened) {
+  AudioDriver driver("dummy");
+  World world;
+  AudioService& audio = world.AddService(AudioService::CreateWithDevice());
+  // Opening takes a moment on another thread; frames go on meanwhile. (A bound, not a
+  // timing: a device that never opens fails here instead of hanging.)
+  for (int frame = 0; frame < 5000 && audio.IsOpening(); ++frame) {
+    world.Step(kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(audio.IsOpening());
+  EXPECT_FALSE(audio.IsSilent());
+}
+
+struct MissingDevice {
+  const char* name;
+  const char* driver;
+};
+
+void PrintTo(const MissingDevice& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NoSoundDevice : public ::testing::TestWithParam<MissingDevice> {};
+
+TEST(AudioDevice, WithoutAUsableDriverTheSilentDeviceKeepsTime) {
+  AudioDriver driver("no-such-driver");
+  LogCapture log;
+  World world;
+  AudioService& audio = world.AddService(AudioService::CreateWithDevice());
+  audio.FinishOpening();
+  ASSERT_TRUE(audio.IsSilent());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "No sound"));
+  const auto voice = audio.Play(Tone(0.05f), 1, 0);
+  EXPECT_TRUE(audio.IsPlaying(voice));
+  world.Step(0.1f);
+  EXPECT_FALSE(audio.IsPlaying(voice)) << "the fallback keeps time like any silent device";
+}
+
+// On a machine without a sound card (this one, under ALSA) or with no usable driver, the
+// player gets our one warning, and stderr nothing from the sound library. On a machine with
+// a card the ALSA case opens it, and then there is nothing to warn about.
+TEST_P(NoSoundDevice, GivesOneWarningOfOursAndNoLinesFromTheSoundLibrary) {
+  AudioDriver driver(GetParam().driver);
+  LogCapture log;
+  testing::internal::CaptureStderr();
+  bool silent = false;
+  {
+    World world;
+    AudioService& audio = world.AddService(AudioService::CreateWithDevice());
+    audio.FinishOpening();
+    audio.FinishOpening();  // nothing more to take, nothing more said
+    for (int i = 0; i < 3; ++i) world.Step(kFrame);
+    silent = audio.IsSilent();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  EXPECT_EQ(log.Count(LogLevel::Warning, "No sound"), silent ? 1 : 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning), log.Count(LogLevel::Warning, "No sound"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NoSoundDevice,
+                         ::testing::Values(MissingDevice{"UnknownDriver", "no-such-driver"},
+                                           MissingDevice{"Alsa", "alsa"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ql::test

@@ -140,6 +140,29 @@ TEST_F(CheckpointScene, RewardedCohortShowsThePanelWithoutAnAdvertAndWaitsForIts
   EXPECT_FALSE(Targets(a.checkpoint));
 }
 
+TEST_F(CheckpointScene, HidingThePanelAtACheckpointOffersTheWayBackUntilItIsLeft) {
+  Start("CheckpointRVV2");
+  EXPECT_FALSE(returnButton->ActiveSelf());
+  checkpointUi->Hide();
+  EXPECT_FALSE(returnButton->ActiveSelf()) << "no checkpoint to return to";
+  Parts a = AddCheckPoint("A", 0);
+  a.checkpoint->WhileMinDistanceReached();
+  RunSeconds(3.1f);
+  ASSERT_TRUE(checkpointUi->Object().SendCall("Hide"));
+  RunSeconds(0.5f);
+  ASSERT_TRUE(checkpointUi->Object().SendCall("Show")) << "brought back in the middle of the fade";
+  EXPECT_FALSE(returnButton->ActiveSelf());
+  RunSeconds(1.05f);
+  EXPECT_NEAR(panel->alpha, 1, 1e-3) << "the fade out does not win over the fade in";
+  EXPECT_TRUE(panel->interactable);
+  checkpointUi->Hide();
+  EXPECT_TRUE(returnButton->ActiveSelf());
+  EXPECT_TRUE(Targets(a.checkpoint)) << "hiding does not leave";
+  checkpointUi->ExitCheckPoint();
+  EXPECT_FALSE(returnButton->ActiveSelf());
+  EXPECT_FALSE(Targets(a.checkpoint));
+}
+
 TEST_F(CheckpointScene, OtherCohortsShowAnInterstitialAndThePanelOnlyWhenItCloses) {
   Start("");
   publisher->holdInterstitials = true;

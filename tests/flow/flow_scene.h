@@ -72,7 +72,7 @@ struct FlowScene : ::testing::Test {
   // Scene parts, refreshed on every load of the game scene.
   Ref<UICheckPointController> checkpointUi;
   Ref<FadeGroup> panel;
-  Ref<SceneObject> title;
+  Ref<SceneObject> title, returnButton;
   Ref<ScreenController> screens;
   Ref<SceneObject> hint, success, failure, failureDefault, failureHostage, promo, rescued;
   Ref<UiButton> continueButton;
@@ -123,11 +123,13 @@ struct FlowScene : ::testing::Test {
     SceneObject& panelObject = w.CreateObject("Panel", &ui);
     panel = &panelObject.AddComponent<FadeGroup>();
     title = &titleObject;
+    returnButton = &w.CreateObject("ReturnButton", &ui);
     // The fields are set before the interface wakes, as the data loader does.
     ui.SetActive(false);
     UICheckPointController& controllerUi = ui.AddComponent<UICheckPointController>();
     controllerUi.m_CanvasGroup = panel.Get();
     controllerUi.m_Title = &titleObject;
+    controllerUi.m_ReturnButton = returnButton.Get();
     ui.SetActive(true);
     checkpointUi = &controllerUi;
 

@@ -1,5 +1,6 @@
 #include "engine/services/localization.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/translated_text.h"
 #include "game/flow/level_labels.h"
 #include "game/flow/level_progress_bar.h"
 #include "game/runtime/events.h"
@@ -274,6 +275,30 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"LastWithoutHash", "LastLevelNumber", "WELL DONE", "WELL DONE"},
                       LabelCase{"Next", "NextLevelNumber", "", "9"}),
     [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Screens, TheSuccessTitleShowsTheLevelWonInThePlayersLanguage) {
+  Start("", 7);
+  auto& texts = world->AddService(std::make_unique<Localization>());
+  ASSERT_TRUE(texts.LoadDirectory(std::filesystem::path(QL_SOURCE_DATA_DIR) / "i18n"));
+  ASSERT_TRUE(texts.SelectLanguage("zh"));
+  End(true);
+  // As the success screen's title is authored: translated, then numbered.
+  SceneObject& o = world->CreateObject("Title");
+  o.SetActive(false);
+  o.AddComponent<TextLabel>().SetText("LEVEL # COMPLETE");
+  o.AddComponent<TranslatedText>().key = "LEVEL_COMPLETE_TEXT";
+  o.AddComponent<LastLevelNumber>();
+  SceneObject& other = world->CreateObject("Unknown");
+  other.SetActive(false);
+  other.AddComponent<TextLabel>().SetText("AUTHORED");
+  other.AddComponent<TranslatedText>().key = "NO_SUCH_KEY";
+  o.SetActive(true);
+  other.SetActive(true);
+  world->Step(0.01f);
+  EXPECT_EQ(o.Get<TextLabel>()->Text(), "第 7 关完成");
+  EXPECT_EQ(o.Get<TranslatedText>()->AuthoredText(), "LEVEL # COMPLETE");
+  EXPECT_EQ(other.Get<TextLabel>()->Text(), "AUTHORED") << "a key the table lacks keeps the text";
+}
 
 TEST_F(Screens, LevelWithTextFallsBackWithoutTranslations) {
   Start("", 4);

@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/input/input_service.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/tween/tween_system.h"
+#include "game/progression/enable_disable_batch.h"
 #include "game/progression/move_up_and_fade.h"
 #include "game/progression/nine_slice_bone_holder.h"
 #include "game/progression/on_button_click_send_event.h"
 #include "game/progression/on_collision_send_event.h"
+#include "game/progression/pulse.h"
 #include "game/progression/rotate.h"
 #include "game/progression/rotate_sequence.h"
 #include "game/progression/rotate_transform.h"
@@ -164,6 +171,60 @@ TEST_F(SmallWorld, MoveUpAndFadeEndsWithTheLongerOfItsTwoTweens) {
   EXPECT_FALSE(watched) << "hidden and destroyed after 1 s";
 }
 
+TEST_F(SmallWorld, AFlyUpShownAgainBeforeItsEndStartsOverAndIsNotCutShort) {
+  MoveUpAndFade& text = Make<MoveUpAndFade>("KillText", [](SceneObject& o, MoveUpAndFade& c) {
+    o.AddComponent<RichTextLabel>();
+    c.fadeTime = 1;
+    c.moveTime = 1;
+    c.moveTo = {0, 100};
+    c.destroyOnDone = false;
+  });
+  SceneObject& object = text.Object();
+  Run(0.6f);
+  object.SetActive(false);  // a second kill: the cheer is shown again
+  object.SetActive(true);
+  EXPECT_EQ(object.GetTransform().LocalPosition(), Vec3(0));
+  EXPECT_FLOAT_EQ(object.Get<RichTextLabel>()->Alpha(), 1);
+  Run(0.6f);
+  ASSERT_TRUE(object.ActiveSelf()) << "the first run's end must not hide the second";
+  EXPECT_GT(object.Get<RichTextLabel>()->Alpha(), 0.0f);
+  Run(0.5f);
+  EXPECT_FALSE(object.ActiveSelf()) << "hidden at the end of the second run";
+  EXPECT_NEAR(object.GetTransform().LocalPosition().y, 100, 1e-3f);
+}
+
+TEST_F(SmallWorld, ABatchCallFromDataSwitchesTheNamedObjectsBelowItInOrder) {
+  SceneObject& panel = world.CreateObject("Panels");
+  EnableDisableBatch& batch = panel.AddComponent<EnableDisableBatch>();
+  SceneObject& spot = world.CreateObject("Spot", &panel);
+  SceneObject& text = world.CreateObject("Text", &spot);
+  SceneObject& elsewhere = world.CreateObject("Text");  // same name, not below the batch
+  std::vector<std::string> enabled;
+  struct Journal : Component {
+    std::vector<std::string>* out = nullptr;
+    void OnEnable() override {
+      if (out) out->push_back(Object().Name());
+    }
+  };
+  spot.AddComponent<Journal>().out = &enabled;
+  text.AddComponent<Journal>().out = &enabled;
+  spot.SetActive(false);
+  text.SetActive(false);
+  elsewhere.SetActive(false);
+  enabled.clear();
+  ASSERT_TRUE(batch.ReceiveCall("enableBatch", {"Spot", "Text"}));
+  EXPECT_EQ(enabled, (std::vector<std::string>{"Spot", "Text"}));
+  EXPECT_FALSE(elsewhere.ActiveSelf());
+  ASSERT_TRUE(batch.ReceiveCall("disableBatch", {"Spot"}));
+  EXPECT_FALSE(spot.ActiveSelf());
+  EXPECT_TRUE(text.ActiveSelf()) << "only the named object is switched";
+  LogCapture log;
+  EXPECT_TRUE(batch.ReceiveCall("enableBatch", {"Missing", "Spot"}));
+  EXPECT_TRUE(spot.ActiveSelf()) << "a wrong name does not stop the rest";
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no object named \"Missing\""));
+  EXPECT_FALSE(batch.ReceiveCall("toggleBatch", {"Spot"}));
+}
+
 TEST_F(SmallWorld, ContactsRaiseTheEventMappedToTheOthersTagOnly) {
   world.CreateObject("Bus").AddComponent<EventManager>();
   world.CreateObject("Bindings").AddComponent<EventDelegateManager>();
@@ -190,6 +251,68 @@ TEST_F(SmallWorld, ContactsRaiseTheEventMappedToTheOthersTagOnly) {
   sender.OnCollisionEnter(withHero);
   EXPECT_EQ(raised, std::vector<std::string>{"Hero"}) << "the later pair for a tag wins";
   EventManager::StopListening("OnBounce", key);
+}
+
+TEST_F(SmallWorld, EnteringATriggerRaisesTheMappedEventAtTheVisitorsPositionAndNothingForOthers) {
+  world.CreateObject("Bus").AddComponent<EventManager>();
+  world.CreateObject("Bindings").AddComponent<EventDelegateManager>();
+  PhysicsWorld::Of(world);
+  struct Raised {
+    std::string who;
+    Vec3 point;
+  };
+  std::vector<Raised> raised;
+  const CallbackKey key = EventManager::StartListening("OnSplash", [&](const EventPayload& data) {
+    const CollisionData* hit = std::any_cast<CollisionData>(&data);
+    ASSERT_NE(hit, nullptr);
+    raised.push_back({hit->other ? hit->other->Name() : "?", hit->point});
+  });
+  SceneObject& pool = world.CreateObject("Pool");
+  pool.SetActive(false);
+  BoxCollider& volume = pool.AddComponent<BoxCollider>();
+  volume.SetSize({4, 4, 4});
+  volume.SetTrigger(true);
+  pool.AddComponent<OnCollisionSendEvent>().tagToEventList = {{"Player", "OnSplash"}};
+  pool.SetActive(true);
+  // Two visitors cross the volume one after the other: a crate first, then the hero.
+  auto visitor = [&](const char* name, const char* tag, float y) -> RigidBody& {
+    SceneObject& o = world.CreateObject(name);
+    o.SetTag(tag);
+    o.GetTransform().SetPosition({-10, y, 0});
+    o.AddComponent<SphereCollider>().SetRadius(0.5f);
+    RigidBody& body = o.AddComponent<RigidBody>();
+    body.SetUseGravity(false);
+    return body;
+  };
+  visitor("Crate", "Crate", 1).SetVelocity({10, 0, 0});
+  Run(1.5f);
+  EXPECT_TRUE(raised.empty()) << "an unmapped tag raises nothing";
+  visitor("Hero", "Player", -1).SetVelocity({10, 0, 0});
+  Run(1.5f);
+  ASSERT_EQ(raised.size(), 1u) << "one enter, whatever the stay and exit";
+  EXPECT_EQ(raised[0].who, "Hero");
+  EXPECT_NEAR(raised[0].point.x, -2.5f, 0.3f) << "where the hero touched the volume";
+  EXPECT_FLOAT_EQ(raised[0].point.y, -1);
+  EventManager::StopListening("OnSplash", key);
+}
+
+TEST_F(SmallWorld, APulseBreathesFlatBetweenItsTwoScalesAndKeepsLooping) {
+  Pulse& pulse = Make<Pulse>("Icon", [](SceneObject&, Pulse& c) {
+    c.scaleUpTo = {1.5f, 1.25f};
+    c.scaleUpTime = 0.5f;
+    c.scaleDownTo = {1, 1};
+    c.scaleDownTime = 0.5f;
+  });
+  const Transform& t = pulse.GetTransform();
+  world.Step(kFrame);  // first frame: the sequence starts
+  Run(0.5f);
+  EXPECT_NEAR(t.LocalScale().x, 1.5f, 0.02f);
+  EXPECT_NEAR(t.LocalScale().y, 1.25f, 0.02f);
+  EXPECT_NEAR(t.LocalScale().z, 0, 0.02f) << "a flat interface element";
+  Run(0.5f);
+  EXPECT_NEAR(t.LocalScale().x, 1, 0.02f);
+  Run(10.5f);  // ten more breaths, then up again
+  EXPECT_NEAR(t.LocalScale().x, 1.5f, 0.03f) << "still breathing";
 }
 
 TEST_F(SmallWorld, RotateTransformRollsOnlyWhileEnabledAndDropsTheOtherTilts) {

@@ -5,7 +5,15 @@
 #include <set>
 #include <string>
 
+#include "engine/physics/box_collider.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/rich_text_label.h"
+#include "game/hero/kill_text.h"
+#include "game/progression/nine_slice_bone_holder.h"
 #include "game/progression/palette_editor.h"
+#include "game/progression/zr_ground.h"
+#include "game/runtime/event_manager.h"
+#include "game/runtime/events.h"
 #include "tests/progression/presentation_world.h"
 
 namespace ql::test {
@@ -46,6 +54,72 @@ TEST_F(PresentationWorld, TheShippedWorldsAreCompleteAndChangeEveryFiveLevels) {
     seen.insert(zoning->name);
   }
   EXPECT_EQ(seen.size(), editor->m_ZoningDatas.size()) << "every world is visited by level 40";
+}
+
+TEST_F(PresentationWorld, EveryWorldsDeckStretchesWithoutDistortingItsCornerPosts) {
+  ASSERT_TRUE(library->BuildScene("scenes/startup.json"));
+  const PaletteEditor* editor = world->FindFirst<PaletteEditor>();
+  ASSERT_NE(editor, nullptr);
+  // The sections' decks are placeholders for the world's deck.
+  EXPECT_NE(FromData("templates/scenery/deck.json").Get<ZR_Ground>(), nullptr);
+  for (const auto& zoning : editor->m_ZoningDatas) {
+    SCOPED_TRACE(zoning->name);
+    ASSERT_FALSE(zoning->m_GroundProps.empty());
+    const SceneObject* prop = zoning->m_GroundProps[0].Get();
+    ASSERT_NE(prop, nullptr);
+    SceneObject& deck = world->Instantiate(*prop, Vec3(0), EulerToQuat({0, 30, 0}));
+    EXPECT_EQ(deck.Tag(), "Surface");
+    EXPECT_NE(deck.Get<BoxCollider>(), nullptr) << "the path runs on it";
+    NineSliceBoneHolder* holder = deck.Get<NineSliceBoneHolder>();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->m_Scalers.size(), 2u) << "one bone per front corner";
+    std::vector<Vec3> posts;  // the posts' sizes as authored
+    for (const auto& scaler : holder->m_Scalers) {
+      const Transform* post = scaler->GetTransform().Find("Post");
+      ASSERT_NE(post, nullptr);
+      posts.push_back(post->LocalScale());
+    }
+    // A wide landing deck and a long narrow one: the same posts, at the corners of the top.
+    for (const Vec3 size : {Vec3(100, 10, 20), Vec3(40, 10, 250)}) {
+      holder->SetScale(size);
+      for (std::size_t i = 0; i < posts.size(); ++i) {
+        const Transform& bone = holder->m_Scalers[i]->GetTransform();
+        const Vec3 got = bone.Find("Post")->LossyScale();
+        EXPECT_NEAR(got.x, posts[i].x, 1e-3f) << size.x << "x" << size.z;
+        EXPECT_NEAR(got.y, posts[i].y, 1e-3f);
+        EXPECT_NEAR(got.z, posts[i].z, 1e-3f);
+        const Vec3 local = glm::inverse(EulerToQuat({0, 30, 0})) * bone.Position();
+        EXPECT_NEAR(std::abs(local.x), size.x / 2, 1e-3f);
+        EXPECT_NEAR(local.y, size.y / 2, 1e-3f);
+        EXPECT_NEAR(local.z, size.z / 2, 1e-3f);
+      }
+    }
+  }
+}
+
+TEST_F(PresentationWorld, AKillInTheGameSceneFliesACheerUpThatFadesAndAQuickSecondStartsItOver) {
+  world->AddService(std::make_unique<TweenSystem>(*world));
+  ASSERT_TRUE(library->BuildScene("scenes/game.json"));
+  for (const DataProblem& p : library->Problems()) ADD_FAILURE() << p.ToString();
+  KillText* kill = nullptr;
+  for (KillText* k : world->FindAll<KillText>(true)) kill = k;
+  ASSERT_NE(kill, nullptr);
+  SceneObject& cheer = kill->Object();
+  EXPECT_FALSE(cheer.ActiveInHierarchy()) << "nothing shows before a kill";
+  Run(0.5f);
+  EventManager::TriggerEvent(Events::OnBotDead, {});
+  ASSERT_TRUE(cheer.ActiveInHierarchy());
+  const RichTextLabel* label = cheer.Get<RichTextLabel>();
+  EXPECT_FALSE(label->text.empty());
+  Run(0.6f);
+  EXPECT_GT(cheer.GetTransform().LocalPosition().y, 30) << "it flies up";
+  EXPECT_LT(label->Alpha(), 1.0f) << "and fades";
+  EventManager::TriggerEvent(Events::OnBotDead, {});  // a second kill 0.6 s later
+  EXPECT_FLOAT_EQ(label->Alpha(), 1);
+  Run(0.7f);
+  EXPECT_TRUE(cheer.ActiveInHierarchy()) << "the second cheer runs its full time";
+  Run(0.6f);
+  EXPECT_FALSE(cheer.ActiveInHierarchy()) << "gone once faded";
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
 #include "engine/ui/ui_image.h"
+#include "game/flow/water.h"
 #include "game/progression/nine_slice_bone_holder.h"
+#include "game/progression/random_color.h"
+#include "game/progression/skin_controller.h"
 #include "game/progression/world_based_material.h"
 #include "game/progression/zoning_progress_bar.h"
 #include "game/progression/zoning_section.h"
+#include "game/progression/zr_giant_prop.h"
 #include "game/progression/zr_ground.h"
 #include "game/progression/zr_medium_prop.h"
 #include "tests/progression/zoning_world.h"
@@ -248,6 +255,97 @@ TEST_F(ReplacerWorld, AStretchableGroundPieceTakesThePlaceholdersSize) {
   const Vec3 cornerScale = copy->GetTransform().Child(0)->LocalScale();
   EXPECT_NEAR(cornerScale.x, 0.25f, 1e-6f);
   EXPECT_NEAR(cornerScale.z, 0.5f, 1e-6f);
+}
+
+TEST_F(ReplacerWorld, AGiantPropStandsAtTheLevelsSeaLevelWhateverThePlaceholdersHeight) {
+  // The level's water comes from the controller's template, as in the game scene.
+  world->SetSceneBuilder([this](World& w, int index) {
+    if (index != 1) return;
+    SceneObject& bus = w.CreateObject("Bus");
+    bus.AddComponent<EventManager>();
+    bus.AddComponent<EventDelegateManager>();
+    SceneObject& sea = w.CreateObject("Sea");
+    sea.AddComponent<Water>();
+    controller->m_WaterTemplate = &sea;
+  });
+  Play(1);
+  const Water* water = controller->GetWater();
+  ASSERT_NE(water, nullptr);
+  const float seaLevel = water->GetTransform().Position().y;
+  SceneObject& island = world->CreateObject("Island");
+  island.AddComponent<ZoningSection>();
+  editor->m_ZoningDatas[0]->m_GiantProps = {Ref<SceneObject>(&island)};
+  Placeholder<ZR_GiantProp>("Giant", Vec3(30, seaLevel + 40, 200));
+  world->Step(0.01f);
+  const SceneObject* copy = nullptr;
+  for (ZoningSection* marked : world->FindAll<ZoningSection>())
+    if (&marked->Object() != &island) copy = &marked->Object();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetTransform().Position(), Vec3(30, seaLevel, 200));
+}
+
+struct SkinCase {
+  const char* name;
+  int stored;  // -1: never stored
+  bool shown;
+};
+class SkinByDebugSwitch : public ZoningWorld, public ::testing::WithParamInterface<SkinCase> {};
+
+TEST_P(SkinByDebugSwitch, TheHerosLookFollowsThePlayerSwitchHiddenPartsIncluded) {
+  const SkinCase& c = GetParam();
+  if (c.stored >= 0) Prefs().SetInt(GameConstants::PREF_DEBUG_TOGGLE_PLAYER, c.stored);
+  SceneObject& hero = world->CreateObject("Hero");
+  hero.SetActive(false);
+  std::vector<MeshRenderer*> renderers{&hero.AddComponent<MeshRenderer>()};
+  SceneObject& bow = world->CreateObject("Bow", &hero);
+  renderers.push_back(&bow.AddComponent<MeshRenderer>());
+  SceneObject& quiver = world->CreateObject("Quiver", &bow);
+  quiver.SetActive(false);  // shown later by the game: must follow the switch too
+  renderers.push_back(&quiver.AddComponent<MeshRenderer>());
+  hero.AddComponent<SkinController>();
+  hero.SetActive(true);
+  world->Step(0.01f);
+  for (const MeshRenderer* renderer : renderers)
+    EXPECT_EQ(renderer->Enabled(), c.shown) << renderer->Object().Name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, SkinByDebugSwitch,
+                         ::testing::Values(SkinCase{"NeverSet", -1, true}, SkinCase{"On", 1, true},
+                                           SkinCase{"Off", 0, false},
+                                           SkinCase{"AnyOtherValue", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZoningWorld, RandomColorGivesEachDirectChildItsOwnOpaqueColourAndLeavesTheSharedMaterial) {
+  auto flag = std::make_shared<Material>();
+  flag->SetColor("_MainColor", Color(0.5f, 0.5f, 0.5f, 1));
+  SceneObject& row = world->CreateObject("Flags");
+  std::vector<MeshRenderer*> flags;
+  for (int i = 0; i < 4; ++i) {
+    MeshRenderer& r = world->CreateObject("Flag", &row).AddComponent<MeshRenderer>();
+    r.SetSharedMaterial(flag);
+    flags.push_back(&r);
+  }
+  SceneObject& pole = world->CreateObject("Pole", &row.GetTransform().Child(0)->Object());
+  MeshRenderer& below = pole.AddComponent<MeshRenderer>();  // not a direct child
+  world->CreateObject("Empty", &row);                       // no renderer: skipped
+  row.AddComponent<RandomColor>();
+  world->Step(0.01f);
+  std::set<std::vector<float>> seen;
+  for (const MeshRenderer* r : flags) {
+    ASSERT_TRUE(r->Overrides().HasColor("_MainColor"));
+    const Color main = r->Overrides().GetColor("_MainColor");
+    EXPECT_EQ(r->Overrides().GetColor("_AmbinetColor"), main);
+    EXPECT_EQ(main.a, 1);
+    for (float c : {main.r, main.g, main.b}) {
+      EXPECT_GE(c, 0);
+      EXPECT_LE(c, 1);
+    }
+    seen.insert({main.r, main.g, main.b});
+  }
+  EXPECT_EQ(seen.size(), flags.size()) << "each child draws its own colour";
+  EXPECT_FALSE(below.Overrides().HasColor("_MainColor"));
+  EXPECT_EQ(flag->GetColor("_MainColor"), Color(0.5f, 0.5f, 0.5f, 1))
+      << "the shared material keeps its own";
 }
 
 TEST_F(ZoningWorld, AWorldBasedMaterialTakesTheMaterialOfTheCurrentWorldOnly) {

@@ -85,12 +85,16 @@ class PixelTest : public ::testing::Test {
       ADD_FAILURE() << "pixel " << x << ", " << y << " is off the picture";
       return {-1, -1, -1};
     }
-    const std::size_t i = (static_cast<std::size_t>(kH - 1 - y) * kW + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(kH - 1 - y) * kW + static_cast<std::size_t>(x)) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
   }
-  Rgb At(const Vec3& screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+  Rgb At(const Vec3& screen) const {
+    return At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  }
   static bool Near(const Rgb& a, const Rgb& b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
   }
 
   World world;
@@ -104,11 +108,13 @@ GlContext* PixelTest::context_ = nullptr;
 std::string PixelTest::error_;
 
 ::testing::AssertionResult IsColour(const Rgb& got, const Rgb& want, int tolerance = 6) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "pixel is (" << got.r << ", " << got.g << ", " << got.b << "), expected about ("
-                                       << want.r << ", " << want.g << ", " << want.b << ")";
+  return ::testing::AssertionFailure()
+         << "pixel is (" << got.r << ", " << got.g << ", " << got.b << "), expected about ("
+         << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
 TEST_F(PixelTest, SkyGradientRunsFromHorizonToTop) {
@@ -138,14 +144,16 @@ TEST_F(PixelTest, RedBoxOnTheRightStaysOnTheRight) {
   const Vec3 at = camera->WorldToScreenPoint({4, 0, 20});
   ASSERT_GT(at.x, kW / 2 + 10);
   EXPECT_TRUE(IsColour(At(at), {255, 0, 0}));
-  EXPECT_FALSE(IsColour(At(kW - 1 - static_cast<int>(at.x), static_cast<int>(at.y)), {255, 0, 0}, 60));
+  EXPECT_FALSE(
+      IsColour(At(kW - 1 - static_cast<int>(at.x), static_cast<int>(at.y)), {255, 0, 0}, 60));
   // And up is up.
   Box({0, 6, 20}, {2, 2, 2}, Colored({0, 0, 0, 1}));
   Render();
   const Vec3 up = camera->WorldToScreenPoint({0, 6, 20});
   ASSERT_GT(up.y, kH / 2 + 10);
   EXPECT_TRUE(IsColour(At(up), {0, 0, 0}));
-  EXPECT_FALSE(IsColour(At(static_cast<int>(up.x), kH - 1 - static_cast<int>(up.y)), {0, 0, 0}, 60));
+  EXPECT_FALSE(
+      IsColour(At(static_cast<int>(up.x), kH - 1 - static_cast<int>(up.y)), {0, 0, 0}, 60));
 }
 
 TEST_F(PixelTest, FarObjectsTakeTheFogColour) {
@@ -170,7 +178,8 @@ TEST_F(PixelTest, OverrideRecoloursOneOfTwoRenderersSharingAMaterial) {
   MeshRenderer& right = Box({3, 0, 20}, {3, 3, 3}, shared);
   right.Overrides().SetColor("_Color", {0, 0, 1, 1});
   Render();
-  const Vec3 l = camera->WorldToScreenPoint({-3, 0, 18.5f}), r = camera->WorldToScreenPoint({3, 0, 18.5f});
+  const Vec3 l = camera->WorldToScreenPoint({-3, 0, 18.5f}),
+             r = camera->WorldToScreenPoint({3, 0, 18.5f});
   EXPECT_TRUE(IsColour(At(l), {255, 255, 0}));
   EXPECT_TRUE(IsColour(At(r), {0, 0, 255}));
   // A colour written into the shared material shows on every user without an override.
@@ -215,6 +224,45 @@ TEST_F(PixelTest, DemoSceneRendersAndWritesAPng) {
   // A file in a folder that does not exist fails with its name in the message.
   EXPECT_FALSE(RenderWorldToPng(demo, (dir / "missing" / "x.png").string(), o, &error));
   EXPECT_NE(error.find("x.png"), std::string::npos) << error;
+}
+
+// The sky is drawn last among opaque things, at the far plane: it must show only where
+// nothing else was drawn, and everything in front of it must still show.
+TEST_F(PixelTest, SkyFillsOnlyWhatSurfacesLeaveOpen) {
+  Box({0, 0, 20}, {6, 6, 1}, Colored({1, 0, 0, 1}));
+  Box({0, 0, 900}, {2000, 200, 1}, Colored({0, 0, 0, 1}));  // just inside the far plane
+  Render();
+  EXPECT_TRUE(IsColour(At(camera->WorldToScreenPoint({0, 0, 20})), {255, 0, 0}));
+  EXPECT_TRUE(IsColour(At(2, kH / 2), {0, 0, 0})) << "a far surface is not hidden by the sky";
+  EXPECT_GT(At(kW / 2, kH - 1).b, 240) << "the sky above";
+}
+
+TEST_F(PixelTest, WaterShowsItsColourWithRipplesOfFoam) {
+  camera->GetTransform().SetPosition({0, 40, 0});
+  camera->GetTransform().SetEulerAngles({60, 0, 0});
+  auto water = std::make_shared<Material>(ShaderKind::Water);
+  water->SetColor("_Color", {0, 0.2f, 0.8f, 1});
+  water->SetColor("_FoamColor", {1, 1, 1, 1});
+  water->SetFloat("_WaveScale", 4);
+  SceneObject& o = world.CreateObject("Sea");
+  o.GetTransform().SetPosition({0, 0, 40});
+  o.GetTransform().SetLocalScale({40, 1, 40});
+  auto& r = o.AddComponent<MeshRenderer>();
+  r.SetShape(MeshShape::Plane);
+  r.SetSharedMaterial(water);
+  Render();
+  int sea = 0, foam = 0;
+  for (int y = 0; y < kH / 3; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const Rgb p = At(x, y);
+      if (p.b > p.r + 60) ++sea;
+      if (p.r > 90) ++foam;  // the sea has no red; the foam is white
+    }
+  }
+  const int pixels = kW * (kH / 3);
+  EXPECT_GT(sea, pixels / 2) << "the lower third should be mostly sea";
+  EXPECT_GT(foam, pixels / 100) << "no foam lines: the ripples are missing";
+  EXPECT_LT(foam, pixels / 2) << "foam everywhere: the ripples are wrong";
 }
 
 }  // namespace

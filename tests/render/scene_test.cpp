@@ -258,7 +258,8 @@ TEST(ParticlePresets, EveryPresetMakesVisibleParticlesAndFinishesOrLoops) {
     }
     EXPECT_GT(most, 0) << name;
     const bool loops = MakeParticlePreset(preset).looping;
-    EXPECT_EQ(static_cast<bool>(ref), loops) << name << (loops ? " should keep going" : " should remove itself");
+    EXPECT_EQ(static_cast<bool>(ref), loops)
+        << name << (loops ? " should keep going" : " should remove itself");
   }
 }
 
@@ -279,6 +280,66 @@ TEST(TrailRenderer, KeepsRecentPointsAndClearsOnRequest) {
   trail.SetEmitting(false);
   world.Step(0.02f);
   EXPECT_EQ(trail.PointCount(), 0);
+}
+
+// Fill-bound renderers shade each pixel once when nearer surfaces come first.
+TEST_F(SceneFixture, OpaqueDrawsRunNearToFarWhateverTheirMaterials) {
+  auto red = Colored({1, 0, 0, 1});
+  auto unlit = Colored({0, 1, 0, 1}, ShaderKind::Unlit);
+  for (float z : {40.0f, 5.0f, 60.0f, 20.0f, 0.0f, 33.0f}) Box({0, 0, z}, z > 25 ? red : unlit);
+  Build();
+  ASSERT_EQ(list.Opaque().size(), 6u);
+  for (std::size_t i = 1; i < list.Opaque().size(); ++i) {
+    EXPECT_LE(list.Opaque()[i - 1]->depth, list.Opaque()[i]->depth) << "draw " << i;
+  }
+}
+
+struct DetailCase {
+  const char* name;
+  MeshShape shape;
+  float distance;
+  bool coarse;
+};
+
+void PrintTo(const DetailCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LowDetail : public SceneFixture, public ::testing::WithParamInterface<DetailCase> {};
+
+TEST_P(LowDetail, RoundShapesFarAwayUseTheirCoarseTwin) {
+  const DetailCase& c = GetParam();
+  SceneObject& o = world.CreateObject("Limb");
+  o.GetTransform().SetPosition({0, 0, c.distance - 30});  // the camera stands at z = -30
+  o.GetTransform().SetLocalScale({2, 2, 2});
+  auto& r = o.AddComponent<MeshRenderer>();
+  r.SetShape(c.shape);
+  r.SetSharedMaterial(Colored({1, 1, 1, 1}));
+  Build();
+  ASSERT_EQ(list.Opaque().size(), 1u);
+  const std::shared_ptr<const Mesh> fine = Mesh::Primitive(c.shape);
+  ASSERT_NE(fine->LowDetail(), nullptr);
+  EXPECT_LT(fine->LowDetail()->indices.size() * 3, fine->indices.size() * 2) << "not much coarser";
+  const Mesh* drawn = list.Opaque()[0]->mesh;
+  EXPECT_EQ(drawn, c.coarse ? fine->LowDetail() : fine.get());
+  EXPECT_EQ(list.Opaque()[0]->range.indexCount, drawn->indices.size())
+      << "the range is the drawn mesh's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LowDetail,
+                         ::testing::Values(DetailCase{"NearCapsule", MeshShape::Capsule, 20, false},
+                                           DetailCase{"FarCapsule", MeshShape::Capsule, 200, true},
+                                           DetailCase{"NearSphere", MeshShape::Sphere, 10, false},
+                                           DetailCase{"FarSphere", MeshShape::Sphere, 150, true},
+                                           DetailCase{"FarCylinder", MeshShape::Cylinder, 200,
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFixture, BoxesHaveNoCoarseTwin) {
+  Box({0, 0, 500}, Colored({1, 1, 1, 1}));
+  Build();
+  ASSERT_EQ(list.Opaque().size(), 1u);
+  EXPECT_EQ(list.Opaque()[0]->mesh, Mesh::Primitive(MeshShape::Box).get());
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// The game's interface as shipped: the checkpoint panel's buttons do what their words say in
+// every language, and every text of the start-up and game scenes has a translation in every
+// language the game ships.
+#include <set>
+
+#include "engine/services/localization.h"
+#include "engine/ui/fade_group.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/translated_text.h"
+#include "game/flow/check_point.h"
+#include "game/flow/ui_check_point_controller.h"
+#include "game/hero/door.h"
+#include "tests/app/shipped_game.h"
+
+namespace ql::test {
+namespace {
+namespace fs = std::filesystem;
+
+struct PanelCase {
+  const char* name;
+  const char* lang;
+  const char* lookAroundShows;  // the hide button's words in that language
+};
+
+class CheckpointPanel : public ShippedGame, public ::testing::WithParamInterface<PanelCase> {
+ protected:
+  bool Targets(const CheckPoint* cp) const {
+    for (const Ref<ITarget>& t : GameController::Instance()->activeTargets)
+      if (t.Get() == cp) return true;
+    return false;
+  }
+};
+
+TEST_P(CheckpointPanel, ButtonsHideShowAndLeaveTheCheckpoint) {
+  const PanelCase& c = GetParam();
+  Open("CheckpointRVV2", 4, c.lang);  // a generated level with checkpoints
+  ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  Step();
+  UICheckPointController* ui = UICheckPointController::Instance();
+  ASSERT_NE(ui, nullptr);
+  FadeGroup* panel = ui->m_CanvasGroup.Get();
+  SceneObject* returnButton = ui->m_ReturnButton.Get();
+  ASSERT_TRUE(panel && returnButton);
+  CheckPoint* checkpoint = world->FindFirst<CheckPoint>();
+  ASSERT_NE(checkpoint, nullptr);
+  ASSERT_TRUE(Targets(checkpoint));
+  EXPECT_FALSE(returnButton->ActiveSelf());
+
+  checkpoint->WhileMinDistanceReached();  // as the hero reports it when he stops there
+  RunSeconds(3.1);                        // the title, then the panel fades in
+  ASSERT_NEAR(panel->alpha, 1, 1e-3);
+  ASSERT_TRUE(PressButton("LOOK AROUND"));
+  RunSeconds(1.05);
+  EXPECT_NEAR(panel->alpha, 0, 1e-3);
+  EXPECT_FALSE(panel->interactable);
+  EXPECT_TRUE(returnButton->ActiveInHierarchy()) << "the way back to the panel";
+  EXPECT_FALSE(FindVisibleButton(*world, {"CONTINUE"}).has_value());
+  EXPECT_TRUE(Targets(checkpoint)) << "the hero still rests";
+
+  ASSERT_TRUE(PressButton("BACK TO CHECKPOINT"));
+  RunSeconds(1.05);
+  EXPECT_NEAR(panel->alpha, 1, 1e-3);
+  EXPECT_FALSE(returnButton->ActiveSelf());
+
+  ASSERT_TRUE(PressButton("CONTINUE"));
+  RunSeconds(1.05);
+  EXPECT_NEAR(panel->alpha, 0, 1e-3);
+  EXPECT_FALSE(returnButton->ActiveSelf()) << "nothing to go back to once left";
+  EXPECT_FALSE(Targets(checkpoint)) << "the hero runs on";
+  EXPECT_TRUE(checkpoint->m_ExitDoor->IsOpen());
+
+  // The words on the screen are the language's.
+  std::set<std::string> shown;
+  for (const TranslatedText* t : world->FindAll<TranslatedText>(true))
+    if (const TextLabel* label = t->Get<TextLabel>()) shown.insert(label->Text());
+  EXPECT_EQ(shown.count(c.lookAroundShows), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CheckpointPanel,
+                         ::testing::Values(PanelCase{"English", "English", "LOOK AROUND"},
+                                           PanelCase{"Chinese", "Chinese", "四处看看"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShippedGame, EveryInterfaceTextHasATranslationInEveryShippedLanguage) {
+  Open("", 3);
+  std::vector<std::string> keys;  // of the start-up scene, then of the game scene
+  auto collect = [&] {
+    for (const TranslatedText* t : world->FindAll<TranslatedText>(true)) keys.push_back(t->key);
+  };
+  collect();
+  ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  collect();
+  std::vector<Localization::Table> tables;
+  for (const auto& entry : fs::directory_iterator(fs::path(QL_SOURCE_DATA_DIR) / "i18n")) {
+    std::vector<std::string> problems;
+    auto table = Localization::ReadTable(entry.path(), problems);
+    ASSERT_TRUE(table.has_value()) << entry.path();
+    tables.push_back(std::move(*table));
+  }
+  ASSERT_GE(tables.size(), 2u);
+  std::string missing;
+  for (const std::string& key : keys)
+    for (const auto& table : tables)
+      if (!table.texts.count(key)) missing += " " + table.code + ":" + key;
+  EXPECT_GT(keys.size(), 20u) << "the screens, the hint, the checkpoint title and panel";
+  EXPECT_EQ(missing, "");
+}
+
+}  // namespace
+}  // namespace ql::test
