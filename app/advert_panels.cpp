@@ -144,7 +144,7 @@ SimulatedPublisher::Presenter MakeAdvertPanels(World& world) {
     SceneObject& closeObject = Rect(world, card, "Close", {0.3f, 0.08f}, {0.7f, 0.22f});
     closeObject.AddComponent<UiImage>().color = {0.95f, 0.55f, 0.15f, 1};
     UiButton& close = closeObject.AddComponent<UiButton>();
-    Label(world, closeObject, "Text", "Close", 48, {0, 0}, {1, 1});
+    Label(world, closeObject, "Text", kAdvertCloseLabel, 48, {0, 0}, {1, 1});
     AdvertCountdown& countdown = root.AddComponent<AdvertCountdown>();
     countdown.remaining = dialog ? 0 : kind == Kind::RewardedVideo ? 5 : 3;
     countdown.label = &status;

@@ -12,6 +12,9 @@
 namespace ql {
 class World;
 
+// The label of every panel's close button (an automated player looks for it).
+inline constexpr const char* kAdvertCloseLabel = "Close";
+
 SimulatedPublisher::Presenter MakeAdvertPanels(World& world);
 std::function<void()> MakeCrossPromoHider(World& world);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/advert_panels.h"
 #include "app/screen_buttons.h"
 #include "engine/core/trace.h"
 #include "engine/physics/box_collider.h"
@@ -249,7 +250,7 @@ bool AutoPlayer::PressButtonThatLeadsOn() {
   const double now = world_.Time().UnscaledTime();
   if (now < nextButtonLook_) return false;
   nextButtonLook_ = now + 0.25;
-  const auto button = FindVisibleButton(world_, {"CONTINUE", "TRY AGAIN"});
+  const auto button = FindVisibleButton(world_, {"CONTINUE", "TRY AGAIN", kAdvertCloseLabel});
   if (!button) return false;
   Tap(*button);
   nextButtonLook_ = now + 1;  // the screen it closes takes a moment to go

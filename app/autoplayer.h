@@ -73,7 +73,8 @@ class AutoPlayer : public WorldService {
   void OnSceneLoaded(int index);
   void OnGameCompleted(bool success);
   void TapToStart();
-  // Taps a checkpoint's or an end screen's button that leads on, once it has faded in.
+  // Taps a checkpoint's or an end screen's button that leads on, once it has faded in, or
+  // the close button of an advert the window shows once its countdown allows it.
   bool PressButtonThatLeadsOn();
   void PlayFrame(Bow& bow);
   // Taps the button of a special-event offer that is on screen; true when it did.

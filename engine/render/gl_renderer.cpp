@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
@@ -86,6 +87,7 @@ struct GlRenderer::Impl {
   Program surface, water, shadow, sky, sprite, ripple;
   GLuint skyVao = 0;
   GLuint rippleFbo = 0, rippleTex = 0;
+  double ripplePhase = -1;  // of the texture's last redraw; < 0: never drawn
   GLuint spriteVao = 0, spriteVbo = 0;
   std::size_t spriteCapacity = 0;
   // Targets: multisampled colour and depth, resolved into a texture.
@@ -195,17 +197,33 @@ struct GlRenderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
-  // Redraws the ripple texture for this phase (time x wave speed) of the cells' drift.
-  void DrawRipples(float phase) {
+  // Redraws the ripple texture for this phase (time x wave speed) of the points' sway, unless
+  // it was drawn for a phase close enough.
+  void DrawRipples(double phase) {
     EnsureRipples();
+    if (ripplePhase >= 0 &&
+        std::abs(phase - ripplePhase) < 1.0 / gl_shaders::kRippleRedrawsPerSecond)
+      return;
+    ripplePhase = phase;
+    constexpr int kCells = gl_shaders::kRippleCells;
+    std::array<float, kCells * kCells * 2> points{};
+    for (int y = 0; y < kCells; ++y) {
+      for (int x = 0; x < kCells; ++x) {
+        // A fixed pseudo-random sway offset per cell, then the sway itself.
+        const double hx = std::abs(std::fmod(std::sin(x * 127.1 + y * 311.7) * 43758.5453, 1.0));
+        const double hy = std::abs(std::fmod(std::sin(x * 269.5 + y * 183.3) * 43758.5453, 1.0));
+        const std::size_t i = static_cast<std::size_t>(y * kCells + x) * 2;
+        points[i] = static_cast<float>(0.5 + 0.4 * std::sin(phase * 0.9 + 6.2831853 * hx));
+        points[i + 1] = static_cast<float>(0.5 + 0.4 * std::sin(phase * 0.9 + 6.2831853 * hy));
+      }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, rippleFbo);
     glViewport(0, 0, gl_shaders::kRippleSize, gl_shaders::kRippleSize);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(ripple.id);
-    glUniform1f(ripple["uPhase"], phase);
-    glUniform1f(ripple["uCells"], static_cast<float>(gl_shaders::kRippleCells));
+    glUniform2fv(ripple["uPoints"], kCells * kCells, points.data());
     glUniform1f(ripple["uSize"], static_cast<float>(gl_shaders::kRippleSize));
     glBindVertexArray(skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -396,7 +414,10 @@ void GlRenderer::RenderFrame(World& world) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    // Only faces turned to the light: for closed shapes the nearest depth is theirs anyway,
+    // so the map is the same for half the fill. (The light's view does not mirror Z.)
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
@@ -406,6 +427,7 @@ void GlRenderer::RenderFrame(World& world) {
       if (d->look.shader == ShaderKind::Transparent && d->look.color.a < 0.5f) continue;
       GpuMesh& g = m.Upload(*d->mesh);
       glBindVertexArray(g.vao);
+      glFrontFace(glm::determinant(glm::mat3(d->model)) < 0 ? GL_CW : GL_CCW);
       glUniformMatrix4fv(m.shadow["uModel"], 1, GL_FALSE, glm::value_ptr(d->model));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d->range.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<std::size_t>(d->range.firstIndex) *
@@ -418,7 +440,7 @@ void GlRenderer::RenderFrame(World& world) {
   // ---- the water's ripples, for the first water's speed (the game has one sea) ----
   const float waterTime = static_cast<float>(std::fmod(world.Time().UnscaledTime(), 3600.0));
   if (!drawList_.Water().empty())
-    m.DrawRipples(waterTime * drawList_.Water().front()->look.waveSpeed);
+    m.DrawRipples(static_cast<double>(waterTime) * drawList_.Water().front()->look.waveSpeed);
 
   // ---- clear ----
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);

@@ -113,10 +113,12 @@ void main() {
 )";
 
 // The water's ripples: distance to the nearest of a jittered grid of points (soft cellular
-// ripples), drawn once a frame into a small tiling texture of kRippleCells x kRippleCells
-// cells that the water samples twice, at two scales and drifts. Working the cells out per
-// water pixel cost about a quarter of a frame on a software rasteriser.
-inline constexpr int kRippleCells = 8;
+// ripples), drawn into a small tiling texture of kRippleCells x kRippleCells cells that the
+// water samples twice, at two scales and drifts. Working the cells out per water pixel cost
+// about a quarter of a frame on a software rasteriser. The points sway slowly, so the
+// texture is redrawn at most kRippleRedrawsPerSecond times a second (of time x wave speed).
+inline constexpr int kRippleCells = 8;  // the shader's kCells
+inline constexpr double kRippleRedrawsPerSecond = 30;
 inline constexpr int kRippleSize = 256;  // texels along a side: 32 a cell
 
 inline constexpr const char* kRippleVertex = R"(#version 330 core
@@ -126,22 +128,21 @@ void main() {
 }
 )";
 
+// uPoints: each cell's point (0..1 inside its cell), row by row, moved on the CPU.
 inline constexpr const char* kRippleFragment = R"(#version 330 core
 out vec4 fragColor;
-uniform float uPhase;  // time x wave speed
-uniform float uCells;
+uniform vec2 uPoints[64];
 uniform float uSize;
+const int kCells = 8;
 void main() {
-  vec2 p = gl_FragCoord.xy / uSize * uCells;
-  vec2 i = floor(p), f = fract(p);
+  vec2 p = gl_FragCoord.xy / uSize * float(kCells);
+  ivec2 i = ivec2(floor(p));
+  vec2 f = fract(p);
   float d = 1.0;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) {
-      vec2 g = vec2(x, y);
-      vec2 c = mod(i + g, uCells);  // the points repeat, so the texture tiles
-      vec2 h = fract(sin(vec2(dot(c, vec2(127.1, 311.7)), dot(c, vec2(269.5, 183.3)))) * 43758.5453);
-      vec2 o = 0.5 + 0.4 * sin(uPhase * 0.9 + 6.2831 * h);
-      d = min(d, length(g + o - f));
+      ivec2 c = (i + ivec2(x, y) + kCells) % kCells;  // the points repeat, so the texture tiles
+      d = min(d, length(vec2(x, y) + uPoints[c.y * kCells + c.x] - f));
     }
   fragColor = vec4(d, 0.0, 0.0, 1.0);
 }

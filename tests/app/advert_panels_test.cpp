@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/screen_buttons.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -30,6 +31,25 @@ TEST(AdvertPanels, AnInterstitialClosesOnlyAfterItsCountdownAndThenResumesTheFlo
   EXPECT_EQ(resumed, 1);
   world.Step(1.0f / 60);
   EXPECT_EQ(world.FindByName("AdvertPanel"), nullptr);
+}
+
+// The automated player in the window leaves an interstitial by its close button; it must find
+// that button only once the countdown lets it be pressed, and then exactly where it is drawn.
+TEST(AdvertPanels, TheCloseButtonIsFoundOnlyOnceItCanBePressed) {
+  World world;
+  UiSystem& ui = world.AddService(std::make_unique<UiSystem>(world));
+  ui.SetScreenSize(1080, 1920);
+  int resumed = 0;
+  MakeAdvertPanels(world)(SimulatedPublisher::AdKind::Interstitial, [&] { ++resumed; });
+  world.Step(1.0f / 60);
+  EXPECT_FALSE(FindVisibleButton(world, {kAdvertCloseLabel})) << "still counting down";
+  for (int i = 0; i < 200; ++i) world.Step(1.0f / 60);
+  const std::optional<Vec2> close = FindVisibleButton(world, {kAdvertCloseLabel});
+  ASSERT_TRUE(close);
+  ui.PointerDown(1, *close);
+  ui.PointerUp(1, *close);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(resumed, 1);
 }
 
 TEST(AdvertPanels, TheCrossPromotionLeavesTheEndScreenFreeAndGoesWhenHidden) {

@@ -7,9 +7,12 @@
 #include "engine/ui/fade_group.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/translated_text.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
 #include "game/flow/check_point.h"
 #include "game/flow/ui_check_point_controller.h"
 #include "game/hero/door.h"
+#include "game/progression/settings_handler.h"
 #include "tests/app/shipped_game.h"
 
 namespace ql::test {
@@ -104,6 +107,34 @@ TEST_F(ShippedGame, EveryInterfaceTextHasATranslationInEveryShippedLanguage) {
       if (!table.texts.count(key)) missing += " " + table.code + ":" + key;
   EXPECT_GT(keys.size(), 20u) << "the screens, the hint, the checkpoint title and panel";
   EXPECT_EQ(missing, "");
+}
+
+// The settings button sits over the game world: tapping it opens the panel and does not
+// start the level; the next tap in the world closes the panel (and, being outside the
+// interface, is the level's first touch).
+TEST_F(ShippedGame, TheSettingsButtonOpensItsPanelWithoutStartingTheLevel) {
+  Open("", 3);
+  ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  RunSeconds(0.5);
+  SettingsHandler* settings = world->FindFirst<SettingsHandler>();
+  ScreenController* screens = Screens();
+  ASSERT_TRUE(settings && screens);
+  ASSERT_FALSE(settings->childList.empty());
+  const Transform& panel = settings->childList.front()->GetTransform();
+  // The settings button is the handler's own button, not one of the panel's switches.
+  const UiButton* button = nullptr;
+  for (const UiButton* b : settings->Object().GetAllInChildren<UiButton>(true))
+    if (!b->GetTransform().IsChildOf(panel)) button = b;
+  ASSERT_NE(button, nullptr);
+  const auto corners = button->Object().Get<UiRect>()->ScreenCorners();
+  Tap((corners[0] + corners[2]) * 0.5f);
+  RunSeconds(0.2);
+  EXPECT_TRUE(settings->isSettingsOpen);
+  EXPECT_FALSE(screens->IsGameStarted) << "a tap on the interface never starts the level";
+  TapToStart();
+  RunSeconds(0.2);
+  EXPECT_FALSE(settings->isSettingsOpen);
+  EXPECT_TRUE(screens->IsGameStarted);
 }
 
 }  // namespace
