@@ -8,8 +8,10 @@
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_dropdown.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "game/flow/cohort_selector.h"
 
 namespace ql {
 namespace {
@@ -79,6 +81,17 @@ const char* TitleOf(Kind kind) {
   return "";
 }
 
+// The cohort menu's choice: the game's cohort dropdown, which forces the chosen cohort.
+void AddCohortChoice(World& world, SceneObject& card) {
+  SceneObject& choice = Rect(world, card, "Cohort", {0.12f, 0.26f}, {0.88f, 0.44f});
+  choice.AddComponent<UiImage>().color = {0.85f, 0.87f, 0.92f, 1};
+  UiDropdown& dropdown = choice.AddComponent<UiDropdown>();
+  TextLabel& caption = Label(world, choice, "Caption", "", 44, {0, 0}, {1, 1});
+  caption.color = {0.1f, 0.1f, 0.12f, 1};
+  dropdown.captionLabel = &caption;
+  choice.AddComponent<CohortSelector>().dropdown = &dropdown;
+}
+
 constexpr const char* kCrossPromoName = "CrossPromoStrip";
 
 // Three made-up games, each a coloured tile with its name, in the strip the end screen keeps
@@ -141,6 +154,7 @@ SimulatedPublisher::Presenter MakeAdvertPanels(World& world) {
     title.color = dialog ? Color{0.1f, 0.1f, 0.12f, 1} : Color{1, 1, 1, 1};
     TextLabel& status = Label(world, card, "Countdown", "", 44, {0, 0.45f}, {1, 0.65f});
     status.color = title.color;
+    if (kind == Kind::CohortMenu) AddCohortChoice(world, card);
     SceneObject& closeObject = Rect(world, card, "Close", {0.3f, 0.08f}, {0.7f, 0.22f});
     closeObject.AddComponent<UiImage>().color = {0.95f, 0.55f, 0.15f, 1};
     UiButton& close = closeObject.AddComponent<UiButton>();

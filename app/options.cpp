@@ -98,6 +98,8 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.add_flag("--rv-skipped", o.rewardedSkipped,
                "Rewarded videos are closed before the end (no reward)");
   app.add_flag("--gdpr", o.gdpr, "Privacy rules apply to the player (the privacy button shows)");
+  app.add_flag("--debug-menu", o.debugMenu,
+               "Development build: a small button opens the debug menu over the game");
   try {
     app.parse(argc, argv);
     if (!levels.empty()) {

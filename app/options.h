@@ -40,6 +40,8 @@ struct ProgramOptions {
   bool rewardedUnavailable = false;
   bool rewardedSkipped = false;
   bool gdpr = false;
+  // Development build: the in-game debug menu's button shows.
+  bool debugMenu = false;
 };
 
 // "A-B" with 1 <= A <= B; none for anything else.

@@ -30,6 +30,7 @@
 #include "engine/render/snapshot.h"
 #include "engine/services/localization.h"
 #include "engine/ui/ui_overlay_renderer.h"
+#include "game/debug/development_mode.h"
 #include "game/flow/game_controller.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
@@ -223,6 +224,7 @@ int RunProgram(const ProgramOptions& options) {
   KestrelSdk::SetServices(simulated);
 
   Services services = InstallServices(world, dataDir, windowed, options.lang);
+  if (options.debugMenu) world.AddService(std::make_unique<DevelopmentMode>());
   ColliderPointer colliderPointer(world, *services.input);
   if (taps) services.input->PlayTaps(std::move(*taps));
   AutoPlayer* autoPlayer = nullptr;

@@ -1,5 +1,6 @@
 #include "game/register_game_types.h"
 
+#include "game/debug/register_debug_types.h"
 #include "game/enemies/bot.h"
 #include "game/enemies/bot_anim.h"
 #include "game/enemies/bot_bike.h"
@@ -49,6 +50,7 @@
 #include "game/hero/object_dragger_halvik.h"
 #include "game/hero/perfect_text.h"
 #include "game/hero/player_bow.h"
+#include "game/hero/show_on_event.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/bump_rect.h"
 #include "game/progression/enable_disable_batch.h"
@@ -133,6 +135,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<DragConfig>("DragConfig");
   TypeRegistry::RegisterComponent<ObjectDraggerHalvik>("ObjectDraggerHalvik");
   TypeRegistry::RegisterComponent<KillText>("KillText");
+  TypeRegistry::RegisterComponent<ShowOnEvent>("ShowOnEvent");
   TypeRegistry::RegisterComponent<PerfectText>("PerfectText");
   TypeRegistry::RegisterComponent<Appreciation>("Appreciation");
   TypeRegistry::RegisterComponent<GaugeController>("GaugeController");
@@ -216,6 +219,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterAsset<SectionVariant>("SectionVariant");
   TypeRegistry::RegisterAsset<LevelObjectV2>("LevelObjectV2");
   TypeRegistry::RegisterAsset<LevelObjectV2List>("LevelObjectV2List");
+  RegisterDebugTypes();
 }
 
 }  // namespace ql

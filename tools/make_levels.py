@@ -1887,6 +1887,37 @@ def write_arrows(w):
                 "Destroy", shape="Cone", radius=0.3, drag=3, look="Streak")}]}})
 
 
+# ----------------------------------------------------------------------------------------
+# Movable crates: light crates on the start pad that the player may slide about the deck
+# with a finger before setting off (the drag utility), kept to their side of the hero's line.
+
+MOVABLE_CRATE_SIZE = 6.0
+# Template, section-local limits of the crate's centre (x range, z range; y stays on the
+# deck) and where it starts.
+MOVABLE_CRATES = [("templates/props/movable_crate_left.json", (-21.0, -7.0), (-10.0, 40.0), (-14.0, 18.0)),
+                  ("templates/props/movable_crate_right.json", (7.0, 21.0), (-10.0, 40.0), (14.0, 30.0))]
+
+
+def write_movable_crates(w):
+    for path, x_range, z_range, _ in MOVABLE_CRATES:
+        template = solid("MovableCrate", "Box", "crate", "Movable", BOX)
+        template["template"]["components"] += [
+            # Kinematic: the finger places it; nothing pushes it about.
+            {"type": "RigidBody", "mass": 20, "kinematic": True, "useGravity": False},
+            {"type": "DragConfig", "axisesToFreeze": ["Y"], "constraints": [
+                {"axis": "X", "minValue": x_range[0], "maxValue": x_range[1]},
+                {"axis": "Z", "minValue": z_range[0], "maxValue": z_range[1]}]}]
+        w.write(path, template)
+
+
+def add_movable_crates(variant):
+    """Puts the movable crates on a section variant's deck (the start pad)."""
+    half = MOVABLE_CRATE_SIZE / 2
+    for path, _, _, (x, z) in MOVABLE_CRATES:
+        variant["elements"].append(
+            element(path, (x, PATH_BASE + half, z), (0, 0, 0), (MOVABLE_CRATE_SIZE,) * 3))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
@@ -1902,6 +1933,7 @@ def main():
     write_checkpoint_and_finish(w)
     write_bots(w)
     write_arrows(w)
+    write_movable_crates(w)
     write_zonings(w, data)
     write_world_decks(w)
     water = {"template": {"name": "Water", "components": [{"type": "Water"}], "children": [
@@ -1921,6 +1953,8 @@ def main():
         name, v = make_variant(shapes[special], "empty", rng)
         if extra:
             v["elements"].extend(extra)
+        if special == "start_pad":
+            add_movable_crates(v)
         variant_files[name] = v
         infos.append(VariantInfo(name, shapes[special], "empty"))
     checkpoint_infos = []

@@ -44,7 +44,7 @@ TapScript::TapScript(std::vector<Tap> taps)
 
 std::optional<TapScript> TapScript::Parse(std::string_view text, std::string_view sourceName,
                                           std::string& error) {
-  static constexpr const char* kNames[] = {"time", "x", "y", "hold time"};
+  static constexpr const char* kNames[] = {"time", "x", "y", "hold time", "end x", "end y"};
   std::vector<Tap> taps;
   int lineNumber = 0;
   std::size_t pos = 0;
@@ -64,11 +64,11 @@ std::optional<TapScript> TapScript::Parse(std::string_view text, std::string_vie
       error = std::string(sourceName) + ":" + std::to_string(lineNumber) + ": " + what;
       return std::nullopt;
     };
-    if (fields.size() < 3 || fields.size() > 4) {
+    if (fields.size() < 3 || fields.size() == 5 || fields.size() > 6) {
       return fail("expected \"time x y [hold]\", found " + std::to_string(fields.size()) +
                   " field" + (fields.size() == 1 ? "" : "s"));
     }
-    double values[4] = {0, 0, 0, kDefaultHold};
+    double values[6] = {0, 0, 0, kDefaultHold, 0, 0};
     for (std::size_t f = 0; f < fields.size(); ++f) {
       if (!ParseNumber(fields[f], values[f])) {
         return fail(std::string("the ") + kNames[f] + " \"" + std::string(fields[f]) +
@@ -77,8 +77,11 @@ std::optional<TapScript> TapScript::Parse(std::string_view text, std::string_vie
     }
     if (values[0] < 0) return fail("the time " + std::string(fields[0]) + " is negative");
     if (values[3] < 0) return fail("the hold time " + std::string(fields[3]) + " is negative");
-    taps.push_back(
-        {values[0], Vec2(static_cast<float>(values[1]), static_cast<float>(values[2])), values[3]});
+    Tap tap{values[0], Vec2(static_cast<float>(values[1]), static_cast<float>(values[2])),
+            values[3]};
+    if (fields.size() == 6)
+      tap.swipeTo = Vec2(static_cast<float>(values[4]), static_cast<float>(values[5]));
+    taps.push_back(tap);
   }
   error.clear();
   return TapScript(std::move(taps));
@@ -105,9 +108,13 @@ void TapScript::Feed(InputService& input, double now) {
     }
     // Due in the same frame as the down, the up is held back a frame by the service.
     if (phases_[i] == Phase::Down && tap.time + tap.hold <= due) {
-      input.InjectUp(InputSource::Script, contact, tap.position);
+      input.InjectUp(InputSource::Script, contact, tap.swipeTo.value_or(tap.position));
       phases_[i] = Phase::Done;
       ++finished_;
+    } else if (phases_[i] == Phase::Down && tap.swipeTo && tap.hold > 0) {
+      const double t = std::clamp((now - tap.time) / tap.hold, 0.0, 1.0);
+      input.InjectMove(InputSource::Script, contact,
+                       tap.position + (*tap.swipeTo - tap.position) * static_cast<float>(t));
     }
   }
   while (firstOpen_ < taps_.size() && phases_[firstOpen_] == Phase::Done) ++firstOpen_;

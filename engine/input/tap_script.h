@@ -7,6 +7,8 @@
 // origin at the bottom-left corner (as every screen position of the input service); hold:
 // seconds the finger stays down (>= 0, default 0.05). Blank lines and lines whose first
 // non-blank character is '#' are ignored; so is anything after a '#'.
+// A swipe adds where the finger ends: time x y hold x2 y2; the finger moves in a straight
+// line from (x, y) to (x2, y2) over the hold, one move a frame, and goes up at (x2, y2).
 //
 // Guarantees: a tap goes down on the first frame whose unscaled time reaches its time and
 // up on the first later frame that reaches time + hold (never in the same frame). Taps that
@@ -31,6 +33,8 @@ struct Tap {
   double time = 0;
   Vec2 position{0, 0};
   double hold = 0.05;
+  // Where a swipe ends; none for a tap in place.
+  std::optional<Vec2> swipeTo;
 };
 
 class TapScript {

@@ -25,6 +25,8 @@ class ScrollView : public UiWidget {
   void SetVerticalPosition(float position);
   // Moves the content by dy canvas units (positive: content up), kept inside the viewport.
   void ScrollBy(float dy);
+  // Ends a coast after a released drag (code that places the content wants it to stay).
+  void StopMovement() { velocity_ = 0; }
   UiRect* Viewport() const;
 
   bool UiTakesDrag() const override { return false; }

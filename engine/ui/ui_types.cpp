@@ -1,6 +1,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/fade_group.h"
+#include "engine/ui/horizontal_layout.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/rich_text_label.h"
 #include "engine/ui/scroll_view.h"
@@ -36,6 +37,7 @@ void RegisterUiTypes() {
   TypeRegistry::RegisterComponent<UiDropdown>("UiDropdown");
   TypeRegistry::RegisterComponent<ScrollView>("ScrollView");
   TypeRegistry::RegisterComponent<VerticalLayout>("VerticalLayout");
+  TypeRegistry::RegisterComponent<HorizontalLayout>("HorizontalLayout");
   TypeRegistry::RegisterComponent<ProgressBar>("ProgressBar");
   TypeRegistry::RegisterComponent<UiScrollBar>("UiScrollBar");
   TypeRegistry::RegisterComponent<UiPointerEvents>("UiPointerEvents");

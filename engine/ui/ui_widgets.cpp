@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/fade_group.h"
+#include "engine/ui/horizontal_layout.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_draw_context.h"
@@ -292,6 +293,35 @@ void VerticalLayout::UiLayout(UiSystem&) {
     position.y = -cursor - (1 - rect.pivot.y) * height;
     rect.SetAnchoredPosition(position);
     cursor += height + spacing;
+  });
+}
+
+// ---- horizontal layout ----
+
+float HorizontalLayout::ContentWidth() const {
+  float width = padding.x + padding.y;
+  int count = 0;
+  ForLaidOutChildren(Object(), [&](UiRect& rect) {
+    width += rect.Width();
+    ++count;
+  });
+  return width + spacing * static_cast<float>(std::max(0, count - 1));
+}
+
+void HorizontalLayout::UiLayout(UiSystem&) {
+  float cursor = padding.x;
+  ForLaidOutChildren(Object(), [&](UiRect& rect) {
+    const float width = rect.Width();
+    Vec2 lo = rect.anchorMin, hi = rect.anchorMax;
+    lo.x = hi.x = 0;
+    Vec2 delta = rect.sizeDelta;
+    delta.x = width;
+    rect.SetAnchors(lo, hi);
+    rect.sizeDelta = delta;
+    Vec2 position = rect.AnchoredPosition();
+    position.x = cursor + rect.pivot.x * width;
+    rect.SetAnchoredPosition(position);
+    cursor += width + spacing;
   });
 }
 

@@ -44,10 +44,7 @@ PreferencesStore* GameController::Prefs() const {
 
 void GameController::OnSingletonAwake() {
   m_Generator = Get<LevelGenerator>();
-  if (PreferencesStore* prefs = Prefs()) {
-    canPlayHaptik = prefs->GetIntInRange(HalvikConstants::KEY_CAN_PLAY_HAPTIC, 1, 0, 1) == 1;
-    canPlaySound = prefs->GetIntInRange(HalvikConstants::KEY_CAN_PLAY_SOUND, 1, 0, 1) == 1;
-  }
+  ReadSwitches();
   activeBots.clear();
   activeTargets.clear();
   splinePoints.clear();
@@ -62,6 +59,13 @@ void GameController::OnSingletonAwake() {
     }
   }
   StatsPublisher::SetCohortInGA(KestrelSdk::GetPlayerCohort());
+}
+
+void GameController::ReadSwitches() {
+  if (PreferencesStore* prefs = Prefs()) {
+    canPlayHaptik = prefs->GetIntInRange(HalvikConstants::KEY_CAN_PLAY_HAPTIC, 1, 0, 1) == 1;
+    canPlaySound = prefs->GetIntInRange(HalvikConstants::KEY_CAN_PLAY_SOUND, 1, 0, 1) == 1;
+  }
 }
 
 void GameController::Start() {

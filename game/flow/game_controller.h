@@ -73,6 +73,8 @@ class GameController : public SingletonInstance<GameController> {
   void SetCanPlaySound(bool value);
   bool CanPlayHaptik() const { return canPlayHaptik; }
   void SetCanPlayHaptik(bool value);
+  // Reads the sound and haptics switches from the store again (after it was wiped).
+  void ReadSwitches();
   ITarget* NearestTarget() const { return m_NearestTarget.Get(); }
   void SetNearestTarget(ITarget* target) { m_NearestTarget = target; }
   ITarget* LookAtTarget() const { return m_LookAtTarget.Get(); }

@@ -1,7 +1,10 @@
 #include "game/hero/island_gauge.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/ui/text_label.h"
 #include "game/flow/game_controller.h"
 
@@ -63,6 +66,25 @@ void IslandGauge::Update() {
   numerator += std::clamp(numeratorTarget - numerator, -kMaxStepPerFrame, kMaxStepPerFrame);
   if (denominator == 0) return;  // nothing sensible to show until a denominator is set
   ShowFill(numerator / denominator);
+}
+
+bool IslandGauge::ReceiveCall(std::string_view operation,
+                              const std::vector<std::string>& arguments) {
+  void (IslandGauge::*setter)(float) = nullptr;
+  if (operation == "SetDenominator") setter = &IslandGauge::SetDenominator;
+  if (operation == "SetNumerator") setter = &IslandGauge::SetNumerator;
+  if (operation == "IncrementNumeratorBy") setter = &IslandGauge::IncrementNumeratorBy;
+  if (!setter) return false;
+  float value = 0;
+  const std::string_view text = arguments.empty() ? std::string_view() : arguments.front();
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value)) {
+    Log::Warning("{} on \"{}\" needs one number, not \"{}\"", operation, Object().Name(), text);
+    return true;
+  }
+  (this->*setter)(value);
+  return true;
 }
 
 }  // namespace ql

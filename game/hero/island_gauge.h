@@ -43,6 +43,9 @@ class IslandGauge : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // The setters as authored calls with one number: "SetDenominator", "SetNumerator",
+  // "IncrementNumeratorBy". A text that is not a finite number is refused with a warning.
+  bool ReceiveCall(std::string_view operation, const std::vector<std::string>& arguments) override;
 
  protected:
   // Whether the last level of a group (k = 0) marks every island as finished.

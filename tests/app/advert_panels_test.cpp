@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/screen_buttons.h"
 #include "engine/core/world.h"
+#include "engine/prefs/preferences_service.h"
+#include "engine/ui/ui_dropdown.h"
 #include "engine/ui/ui_system.h"
+#include "game/register_game_types.h"
+#include "game/runtime/kestrel_sdk.h"
 
 namespace ql {
 namespace {
@@ -67,6 +74,32 @@ TEST(AdvertPanels, TheCrossPromotionLeavesTheEndScreenFreeAndGoesWhenHidden) {
   world.Step(1.0f / 60);
   EXPECT_EQ(world.FindByName("CrossPromoStrip"), nullptr);
   publisher.HideCrossPromo();  // nothing left to hide
+}
+
+// The debug menu's cohort button opens this dialog; its list forces the chosen cohort.
+TEST(AdvertPanels, TheCohortMenuListsTheCohortsAndForcesTheChosenOne) {
+  RegisterGameTypes();
+  char pattern[] = "/tmp/ql-cohort-menu-XXXXXX";
+  const std::filesystem::path profile = mkdtemp(pattern);
+  auto publisher = std::make_shared<SimulatedPublisher>();
+  KestrelSdk::SetServices(publisher);
+  {
+    World world;
+    world.AddService(std::make_unique<PreferencesService>(profile));
+    UiSystem& ui = world.AddService(std::make_unique<UiSystem>(world));
+    ui.SetScreenSize(1080, 1920);
+    publisher->SetPresenter(MakeAdvertPanels(world));
+    KestrelSdk::ShowCohortDebugMenu();
+    world.Step(1.0f / 60);
+    UiDropdown* list = world.FindFirst<UiDropdown>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->options, (std::vector<std::string>{"NoCohort", "Control", "CounterABv1point6",
+                                                       "CheckpointRVV2"}));
+    list->SetValue(3);
+    EXPECT_EQ(publisher->GetPlayerCohort(), "CheckpointRVV2");
+  }
+  KestrelSdk::SetServices(nullptr);
+  std::filesystem::remove_all(profile);
 }
 
 }  // namespace

@@ -135,6 +135,36 @@ TEST_F(TapPlayback, ScriptedTapsArriveAsFingerDownAndUpAtTheFramesTheirTimesFall
   EXPECT_TRUE(input.TapsFinished());
 }
 
+TEST(TapScriptParse, ASwipeNamesWhereTheFingerEnds) {
+  std::string error;
+  auto script = TapScript::Parse("0.5 10 20 0.4 110 220\n1 5 5 0.1\n", "taps.txt", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->Taps().size(), 2u);
+  EXPECT_EQ(script->Taps()[0].swipeTo, Vec2(110, 220));
+  EXPECT_FALSE(script->Taps()[1].swipeTo) << "a tap stays where it went down";
+}
+
+TEST_F(TapPlayback, ASwipeMovesTheFingerAlongItsLineAndLiftsItAtTheEnd) {
+  input.PlayTaps(TapScript({{0.1, {100, 100}, 0.2, Vec2(200, 300)}}));
+  Step(20);
+  ASSERT_GE(notes.size(), 3u);
+  EXPECT_EQ(notes.front().what, "down");
+  EXPECT_EQ(notes.front().finger.screenPosition, Vec2(100, 100));
+  EXPECT_EQ(notes.back().what, "up");
+  EXPECT_EQ(notes.back().finger.screenPosition, Vec2(200, 300));
+  float lastX = 100;
+  int moved = 0;
+  for (const Note& n : notes) {
+    if (n.what != "update") continue;
+    const Vec2 p = n.finger.screenPosition;
+    EXPECT_NEAR(p.y - 100, 2 * (p.x - 100), 0.01f) << "on the line";
+    EXPECT_GE(p.x, lastX) << "never back";
+    if (p.x > lastX) ++moved;
+    lastX = p.x;
+  }
+  EXPECT_GE(moved, 5) << "one move a frame while held";
+}
+
 TEST_F(TapPlayback, TapsFollowRealTimeNotTheTimeScale) {
   input.PlayTaps(TapScript({{0.1, {1, 1}, 0.05}}));
   world.Time().SetTimeScale(0.25f);  // slow motion does not delay a scripted finger
