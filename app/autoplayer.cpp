@@ -365,8 +365,10 @@ bool AutoPlayer::AimAtBot(const Bow& bow, const SceneObject& object, Aim& aim) {
   const float scale = std::max(0.5f, glm::distance(hip, neck) / 5.2f);
   const Vec3 head = neck + kUp * (kHeadCentreAbove * scale);
   const Vec3 chest = hip + (neck - hip) * kChestFraction;
-  // A sure hand goes for the head; an unsure one more often for the larger body.
-  const bool headFirst = random_.Value() < Lerp(0.35f, 0.9f, settings_.skill);
+  // A sure hand goes for the head; an unsure one more often for the larger body. A bot that
+  // holds a hostage grips her at its chest: only its head is worth the risk.
+  const bool holding = bot->HeldHostage() != nullptr;
+  const bool headFirst = holding || random_.Value() < Lerp(0.35f, 0.9f, settings_.skill);
   aim.key = &object;
   aim.target = object.Name();
   // When the first choice is covered (a hostage held in front), the other part, then the
@@ -385,6 +387,7 @@ bool AutoPlayer::AimAtBot(const Bow& bow, const SceneObject& object, Aim& aim) {
       {"head", head + (kUp + side) * edge},
       {"head", head + (kUp - side) * edge}};
   for (const auto& [part, point] : spots) {
+    if (holding && std::string_view(part) == "body") continue;
     aim.part = part;
     if (Sight(bow, object, point, aim, kArrowClearance)) return true;
   }

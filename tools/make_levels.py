@@ -553,7 +553,7 @@ def write_bot_assets(w):
     bomb = box_piece("BulletBomb", "top_black", (0, 0, 0), (2.2, 2.2, 2.2), "Explosive", BALL, "Sphere")
     bomb["components"].append({"type": "RigidBody", "mass": 5, "angularDrag": 1})
     # An arrow sets it off: the blast reaches the bots around it, the gunner first.
-    bomb["components"].append({"type": "Explosive", "impactRange": 30,
+    bomb["components"].append({"type": "Explosive", "impactRange": 30, "explosiveType": "BulletBomb",
                                "particleOnExplosion": "templates/effects/explosive_arrow_hit.json"})
     w.write(T_BULLET_BOMB, {"template": bomb})
 
@@ -1130,7 +1130,9 @@ LOADOUTS = {
                     hostages=[(0.74, 0, [0, 1])], minLevel=4, access=70),
     "mixed_hard": dict(bots=[(0.22, 0, "Default", -25, 140), (0.52, -6, "Ninja", -40, 170),
                              (0.86, 6, "Giant", -30, 180)], minLevel=14, access=85),
-    "gunner_pair": dict(bots=[(0.45, -10, "HulkWithGun", 0, 230), (0.85, 10, "HulkWithGun", 0, 230)],
+    # Gunners stand their ground: the walker in front of them is the one who comes for the hero.
+    "gunner_pair": dict(bots=[(0.22, 4, "Default", -20, 130), (0.45, -10, "HulkWithGun", 0, 230),
+                              (0.85, 10, "HulkWithGun", 0, 230)],
                         minLevel=16, access=100),
     "chained_giant": dict(bots=[(0.5, -14, "Giant", -25, 170), (0.9, 10, "Ninja", -35, 170)],
                           hostages=[(0.72, 2, [0, 1])], minLevel=18, access=115),

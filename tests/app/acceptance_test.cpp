@@ -33,11 +33,13 @@ struct LevelRun {
   std::string cohort;
   int level = 1;
   float skill = 1;
+  bool shoots = true;  // false: one tap starts the run and nobody touches the screen again
 };
 
 struct RunResult {
   std::string outcome;  // "won", "lost" or what the program said instead
   std::string output;
+  bool hostageKilled = false;
 };
 
 // Each run gets its own profile; options are built by this test only (no outside text).
@@ -48,15 +50,23 @@ class Acceptance : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/ql-acceptance-XXXXXX";
     dir = mkdtemp(pattern);
+    // The one tap that starts a run in which nobody shoots.
+    std::ofstream(dir / "start_tap.txt") << "1.0 270 400\n";
   }
   void TearDown() override { fs::remove_all(dir); }
 
   RunResult Run(const LevelRun& run, std::size_t index) const {
     const fs::path profile = dir / ("run" + std::to_string(index));
     const fs::path out = dir / ("run" + std::to_string(index) + ".txt");
-    std::string command = std::string(QL_GAME_BINARY) + " --headless --autoplay --seed 7" +
-                          " --autoplay-skill " + std::to_string(run.skill) + " --level " +
-                          std::to_string(run.level) + " --profile " + profile.string();
+    const fs::path trace = dir / ("run" + std::to_string(index) + ".jsonl");
+    std::string command = std::string(QL_GAME_BINARY) + " --headless --level " +
+                          std::to_string(run.level) + " --profile " + profile.string() +
+                          " --trace " + trace.string();
+    if (run.shoots) {
+      command += " --autoplay --seed 7 --autoplay-skill " + std::to_string(run.skill);
+    } else {
+      command += " --seconds 240 --taps " + (dir / "start_tap.txt").string();
+    }
     if (!run.cohort.empty()) command += " --cohort " + run.cohort;
     command += " >" + out.string() + " 2>&1";
     const int status = std::system(command.c_str());
@@ -67,6 +77,11 @@ class Acceptance : public ::testing::Test {
     result.outcome = at == std::string::npos
                          ? "no outcome (exit status " + std::to_string(status) + ")"
                          : result.output.substr(at + 9, result.output.find('\n', at) - at - 9);
+    std::ifstream events(trace);
+    for (std::string line; std::getline(events, line);) {
+      if (line.find("\"OnHostageKilled\"") != std::string::npos) result.hostageKilled = true;
+    }
+    fs::remove(trace);
     return result;
   }
 
@@ -114,8 +129,8 @@ std::vector<LevelRun> GeneratedLevels(int from, int to) {
   return runs;
 }
 
-// These wait for the arrows, the bow's aiming, the bots and the hostages to be complete:
-// with any of them missing, the automated player cannot win. Run them with
+// Full skill still loses a level now and then to a hostage it kills (an arrow that slips
+// past a moving target, a held hostage's arm swinging into the line of fire). Run these with
 // --gtest_also_run_disabled_tests.
 TEST_F(Acceptance, DISABLED_FullSkillWinsEveryAuthoredLevel) {
   const auto runs = AuthoredLevels();
@@ -139,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Acceptance, GeneratedAcceptance, ::testing::Values(1, 5
                                   std::to_string(info.param + 49);
                          });
 
-TEST_F(Acceptance, DISABLED_HalfSkillWinsSomeLevelsAndLosesOthers) {
+TEST_F(Acceptance, HalfSkillWinsSomeLevelsAndLosesOthers) {
   auto runs = AuthoredLevels();
   for (LevelRun& run : runs) run.skill = 0.5f;
   const auto results = RunAll(runs);
@@ -150,6 +165,17 @@ TEST_F(Acceptance, DISABLED_HalfSkillWinsSomeLevelsAndLosesOthers) {
   EXPECT_GT(won, 0) << Unexpected(runs, results, "won");
   EXPECT_GT(lost, 0);
   EXPECT_EQ(won + lost, static_cast<long>(runs.size())) << "every level ends";
+}
+
+// Every authored level has a bot that walks up to a hero who never shoots (gunners stand
+// their ground, so they never come alone), and the first to reach him ends the level.
+TEST_F(Acceptance, EveryAuthoredLevelIsLostToTheBotsWhenNobodyShoots) {
+  auto runs = AuthoredLevels();
+  for (LevelRun& run : runs) run.shoots = false;
+  const auto results = RunAll(runs);
+  EXPECT_EQ(Unexpected(runs, results, "lost"), "");
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    EXPECT_FALSE(results[i].hostageKilled) << runs[i].name << ": lost to a bot, not a hostage";
 }
 
 TEST_F(Acceptance, ALevelInWhichNobodyShootsIsLostToTheBotsAndShowsTheFailureScreen) {

@@ -289,6 +289,29 @@ TEST_F(BotWorld, TheShootAnimationFiresBombs) {
   EXPECT_GE(world->FindAllWithTag("Explosive").size(), 2u);
 }
 
+// The shipped bomb is a bullet bomb: it leaves the muzzle toward the hero instead of dropping
+// at the gunner's feet.
+TEST_F(BotWorld, TheGunBotsBombsFlyAtTheHero) {
+  Bot& bot = MakeBot("bot_hulk_gun");
+  auto* gun = bot.Object().Get<BotGun>();
+  ASSERT_NE(gun, nullptr);
+  gun->startingY = -100;
+  HeroAt({0, 0, -60});
+  StartGame();
+  Run(0.5f);
+  bot.GetPuppet()->SetPinWeight(1);
+  SceneObject* bomb = gun->Shoot();
+  ASSERT_NE(bomb, nullptr);
+  const Vec3 muzzle = bomb->GetTransform().Position();
+  Run(0.25f);
+  ASSERT_NE(bomb->Get<RigidBody>(), nullptr);
+  const Vec3 velocity = bomb->Get<RigidBody>()->Velocity();
+  const Vec3 flown = bomb->GetTransform().Position() - muzzle;
+  const Vec3 toHero = glm::normalize(Vec3(-muzzle.x, 0, -60 - muzzle.z));
+  EXPECT_GT(glm::dot(Vec3(flown.x, 0, flown.z), toHero), 3) << "on its way to the hero";
+  EXPECT_GT(glm::dot(Vec3(velocity.x, 0, velocity.z), toHero), 15);
+}
+
 TEST_F(BotWorld, ADyingRiderLeavesItsVehicleInPieces) {
   Bot& bot = MakeBot("bot_in_bike");
   StartGame();
