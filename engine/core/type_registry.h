@@ -28,6 +28,8 @@ struct ComponentType {
   // fields of a component read from data are read: the type's
   // `std::vector<std::string> Validate() const`, when it has one. Each text is one problem.
   std::function<std::vector<std::string>(const Component&)> validate;
+  // Dense number of the type (in the order types are first used), for per-type tables.
+  int index = -1;
 };
 
 struct AssetType {
