@@ -25,7 +25,7 @@ template <class Fn>
 void ForUiComponents(const SceneObject& object, Fn&& fn) {
   const auto& components = object.Components();
   for (std::size_t i = 0; i < components.size(); ++i) {
-    auto* c = dynamic_cast<UiComponent*>(components[i].get());
+    auto* c = ComponentCast<UiComponent>(components[i].get());
     if (c && c->IsLive()) fn(*c);
   }
 }
