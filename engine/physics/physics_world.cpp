@@ -1498,6 +1498,61 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Boxes and spheres (most of a level's colliders) are met in closed form: Bullet tests every
+// convex shape by iterating toward the hit. Like Bullet, a ray that starts inside a shape
+// does not meet it. False when the shape is of another kind.
+bool RayTestSimpleShape(btCollisionObject& object, const btVector3& from, const btVector3& to,
+                        btCollisionWorld::RayResultCallback& callback) {
+  const btCollisionShape& shape = *object.getCollisionShape();
+  const btTransform& pose = object.getWorldTransform();
+  btScalar fraction = 0;
+  btVector3 normal(0, 0, 0);
+  if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    const btTransform inverse = pose.inverse();
+    const btVector3 start = inverse * from;
+    const btVector3 delta = inverse * to - start;
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int enterAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::abs(delta[axis]) < SIMD_EPSILON) {
+        if (start[axis] < -half[axis] || start[axis] > half[axis]) return true;  // beside it
+        continue;
+      }
+      btScalar t0 = (-half[axis] - start[axis]) / delta[axis];
+      btScalar t1 = (half[axis] - start[axis]) / delta[axis];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) enter = t0, enterAxis = axis;
+      leave = std::min(leave, t1);
+    }
+    if (enterAxis < 0 || enter < 0 || enter > leave || enter > callback.m_closestHitFraction)
+      return true;  // missed, starts inside, or farther than what was already met
+    btVector3 local(0, 0, 0);
+    local[enterAxis] = delta[enterAxis] > 0 ? -1 : 1;
+    fraction = enter;
+    normal = pose.getBasis() * local;
+  } else if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    const btScalar radius = static_cast<const btSphereShape&>(shape).getRadius();
+    const btVector3 start = from - pose.getOrigin();
+    const btVector3 delta = to - from;
+    const btScalar a = delta.length2();
+    const btScalar b = start.dot(delta);
+    const btScalar c = start.length2() - radius * radius;
+    if (c <= 0 || a <= 0) return true;  // starts inside
+    const btScalar discriminant = b * b - a * c;
+    if (discriminant < 0) return true;
+    const btScalar enter = (-b - std::sqrt(discriminant)) / a;
+    if (enter < 0 || enter > callback.m_closestHitFraction) return true;
+    fraction = enter;
+    normal = (start + delta * enter).normalized();
+  } else {
+    return false;
+  }
+  btCollisionWorld::LocalRayResult result(&object, nullptr, normal, fraction);
+  callback.addSingleResult(result, true);
+  return true;
+}
+
 // Bullet's broadphase ray test visits every proxy along the whole ray before any shape is
 // tested, so a ray across a long level costs as much as the level is long. This walk goes
 // through both of the broadphase's trees nearer child first and skips every node that
@@ -1536,8 +1591,10 @@ void RayTestNearestFirst(btDbvtBroadphase& broadphase, const btVector3& from, co
       auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
       auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
       if (!callback.needsCollision(proxy)) continue;
-      btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, object->getCollisionShape(),
-                                      object->getWorldTransform(), callback);
+      if (!RayTestSimpleShape(*object, from, to, callback)) {
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
+      }
       continue;
     }
     const btScalar near0 = entry(node->childs[0]->volume);
