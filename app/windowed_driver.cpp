@@ -79,6 +79,7 @@ int RunWindowed(World& world, const WindowedOptions& options) {
   {
     GlRendererOptions ro;
     ro.msaaSamples = samples;
+    ro.drawToWindow = true;  // the window shows the frame as drawn: no copy to make
     ro.textureRoot = options.textureRoot;
     GlRenderer renderer(ro);
     RenderScene& scene = RenderScene::Of(world);

@@ -80,6 +80,7 @@ void GameSceneFrame(benchmark::State& state) {
     GlRendererOptions ro;
     ro.msaaSamples = msaa;
     ro.textureRoot = QL_SOURCE_DATA_DIR;
+    ro.drawToWindow = true;  // as the windowed game draws
     GlRenderer renderer(ro);
     renderer.SetTargetSize(kWidth, kHeight);
     RenderScene& scene = RenderScene::Of(world);
@@ -94,6 +95,25 @@ void GameSceneFrame(benchmark::State& state) {
       glFinish();
     };
     for (int i = 0; i < 20; ++i) frame();  // warm up: shaders, buffers, the font atlas
+    // Fragments rasterised (before depth tests, so hidden ones count too) and triangles drawn
+    // in one frame, where the driver counts them: the work itself, which the wall clock of a
+    // shared machine blurs.
+    double fragments = -1, primitives = -1;
+    if (epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+      GLuint queries[2];
+      glGenQueries(2, queries);
+      glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[0]);
+      glBeginQuery(GL_CLIPPING_INPUT_PRIMITIVES_ARB, queries[1]);
+      frame();
+      glEndQuery(GL_CLIPPING_INPUT_PRIMITIVES_ARB);
+      glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+      GLuint64 counts[2] = {0, 0};
+      glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &counts[0]);
+      glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &counts[1]);
+      glDeleteQueries(2, queries);
+      fragments = static_cast<double>(counts[0]);
+      primitives = static_cast<double>(counts[1]);
+    }
     std::vector<double> frameMs;
     frameMs.reserve(1 << 14);
     const double cpuBefore = ProcessCpuSeconds();
@@ -116,6 +136,11 @@ void GameSceneFrame(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer.Stats().meshDraws;
+    if (fragments >= 0) {
+      // Per pixel of the window, every pass included (shadow map, sky, copies, interface).
+      state.counters["fragments_per_pixel"] = fragments / (kWidth * kHeight);
+      state.counters["triangles"] = primitives;
+    }
     state.counters["shadow_draws"] = renderer.Stats().shadowDraws;
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset") + ", " +

@@ -93,8 +93,13 @@ void AudioService::OpenDevice(Opener& opener, Mixer& mixer) {
     // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always
     // writes mono floats at our rate.
     opener.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (opener.id == 0)
+    if (opener.id == 0) {
       opener.error = std::string("the audio device could not open (") + SDL_GetError() + ")";
+      // Stopped on this thread, which started it: what the sound libraries keep per thread
+      // is then undone where it was made.
+      SDL_AudioQuit();
+      opener.audioStarted = false;
+    }
   }
   opener.done.store(true, std::memory_order_release);
 }

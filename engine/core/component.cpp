@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <typeindex>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -7,6 +9,12 @@
 namespace ql {
 
 Component::~Component() = default;
+
+void Component::SetType(const ComponentType& type) {
+  type_ = &type;
+  // Equal type_info objects compare by address, so this costs no name compare when right.
+  exactTypeIndex_ = std::type_index(typeid(*this)) == type.type ? type.index : -1;
+}
 
 Transform& Component::GetTransform() const {
   return owner_->GetTransform();

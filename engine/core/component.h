@@ -33,6 +33,9 @@ class Component : public Referenceable {
   Transform& GetTransform() const;
   World& GetWorld() const;
   const ComponentType& Type() const { return *type_; }
+  // The registry number of this component's own (most derived) type, or -1 when the type it
+  // was added with is not its own; ComponentCast keys its table on it.
+  int ExactTypeIndex() const { return exactTypeIndex_; }
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -92,8 +95,12 @@ class Component : public Referenceable {
   friend class SceneObject;
   friend class RoutineScheduler;
 
+  // Set when the component joins its object.
+  void SetType(const ComponentType& type);
+
   SceneObject* owner_ = nullptr;
   const ComponentType* type_ = nullptr;
+  int exactTypeIndex_ = -1;
   bool enabled_ = true;
   bool awakened_ = false;
   bool started_ = false;

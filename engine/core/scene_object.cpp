@@ -35,7 +35,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component,
                                      const ComponentType& type) {
   Component& c = *component;
   c.owner_ = this;
-  c.type_ = &type;
+  c.SetType(type);
   components_.push_back(std::move(component));
   if (activeInHierarchy_) world_.RefreshLive(c);
   return c;

@@ -20,6 +20,7 @@ Registry& Get() {
 }  // namespace
 
 ComponentType& TypeRegistry::Intern(ComponentType type) {
+  type.index = static_cast<int>(Get().components.size());
   return Get().components.emplace_back(std::move(type));
 }
 

@@ -24,6 +24,8 @@ struct ComponentType {
   bool hasUpdate = false;
   bool hasLateUpdate = false;
   bool hasFixedUpdate = false;
+  // Dense number of the type (in the order types are first used), for per-type tables.
+  int index = -1;
 };
 
 struct AssetType {

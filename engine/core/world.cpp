@@ -83,7 +83,7 @@ SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, b
     std::unique_ptr<Component> component = type.create();
     Component& c = *component;
     c.owner_ = &copy;
-    c.type_ = &type;
+    c.SetType(type);
     c.enabled_ = source->enabled_;
     copy.components_.push_back(std::move(component));
     remap[source.get()] = &c;

@@ -225,7 +225,7 @@ T* World::FindFirst(bool includeInactive) const {
   ForEachLiveObject(includeInactive, [&](SceneObject& o) {
     for (const auto& c : o.components_) {
       if (c->destroyRequested_) continue;
-      if ((found = dynamic_cast<T*>(c.get()))) return true;
+      if ((found = ComponentCast<T>(c.get()))) return true;
     }
     return false;
   });
@@ -238,7 +238,7 @@ std::vector<T*> World::FindAll(bool includeInactive) const {
   ForEachLiveObject(includeInactive, [&](SceneObject& o) {
     for (const auto& c : o.components_) {
       if (c->destroyRequested_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     return false;
   });

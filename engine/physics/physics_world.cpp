@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -64,6 +65,11 @@ void EraseValue(std::vector<T*>& list, T* value) {
 // ---------------------------------------------------------------- Bullet plumbing
 
 struct PhysicsWorld::Impl {
+  // Knows its world, so that the near callback can hand trigger overlaps to it.
+  struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsWorld* physics = nullptr;
+  };
   struct PairFilter : btOverlapFilterCallback {
     const PhysicsWorld* physics = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -73,8 +79,26 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // One convex piece of a pair's side: the collider it reports as and where it stands.
+  struct Piece {
+    Collider* collider;
+    const btConvexShape* shape;
+    btTransform pose;
+  };
+
+  // Trigger pairs only need to know whether they overlap: a GJK distance query answers that
+  // without the contact manifold and the penetration-depth solving Bullet's own algorithms
+  // run for every touching pair. Other pairs, and trigger pairs with a concave side, take
+  // Bullet's usual path.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+  // The convex pieces of an object (a body's solid colliders, or a trigger's or static
+  // collider's own shape); false when a piece is not convex.
+  static bool PiecesOf(const btCollisionObject& object, std::vector<Piece>& out);
+  static bool Overlap(const Piece& a, const Piece& b);
+
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  Dispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -82,7 +106,84 @@ struct PhysicsWorld::Impl {
   btEmptyShape emptyShape;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
   std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
+  // Overlapping collider pairs of triggers found by this step's near callback, and scratch
+  // lists for the pieces of the pair being tested.
+  std::vector<std::pair<Collider*, Collider*>> triggerOverlaps;
+  std::vector<Piece> piecesA;
+  std::vector<Piece> piecesB;
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
+
+bool PhysicsWorld::Impl::PiecesOf(const btCollisionObject& object, std::vector<Piece>& out) {
+  out.clear();
+  const btCollisionShape* shape = object.getCollisionShape();
+  const btTransform& pose = object.getWorldTransform();
+  if (object.getUserIndex() == bullet::kBodyObject) {
+    const auto* body = static_cast<const RigidBody*>(object.getUserPointer());
+    if (shape->isCompound()) {
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      const int children = compound->getNumChildShapes();
+      if (static_cast<std::size_t>(children) != body->children_.size()) return false;
+      for (int i = 0; i < children; ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (!child->isConvex()) return false;
+        out.push_back({body->children_[static_cast<std::size_t>(i)],
+                       static_cast<const btConvexShape*>(child),
+                       pose * compound->getChildTransform(i)});
+      }
+      return true;
+    }
+    if (body->children_.size() != 1 || !shape->isConvex()) return false;
+    out.push_back({body->children_[0], static_cast<const btConvexShape*>(shape), pose});
+    return true;
+  }
+  if (object.getUserIndex() != bullet::kTriggerObject &&
+      object.getUserIndex() != bullet::kStaticObject)
+    return false;
+  if (!shape->isConvex()) return false;
+  out.push_back({static_cast<Collider*>(object.getUserPointer()),
+                 static_cast<const btConvexShape*>(shape), pose});
+  return true;
+}
+
+bool PhysicsWorld::Impl::Overlap(const Piece& a, const Piece& b) {
+  btGjkEpaSolver2::sResults result;
+  const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
+  // Distance runs GJK on the shapes' cores; their margins lie around them.
+  if (btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess, result))
+    return result.distance <= a.shape->getMargin() + b.shape->getMargin();
+  if (result.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+  // GJK gave up on a degenerate case: the full test decides.
+  return btGjkEpaSolver2::Penetration(a.shape, a.pose, b.shape, b.pose, guess, result);
+}
+
+void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                      const btDispatcherInfo& info) {
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (o0->hasContactResponse() && o1->hasContactResponse()) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  Impl& impl = *static_cast<Dispatcher&>(dispatcher).physics->impl_;
+  if (!PiecesOf(*o0, impl.piecesA) || !PiecesOf(*o1, impl.piecesB)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (pair.m_algorithm) {
+    // Made while a side was concave: its manifold would report stale points.
+    pair.m_algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+    pair.m_algorithm = nullptr;
+  }
+  // Resting pairs are tested too: a sleeping body inside a trigger still stays in it.
+  if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
+  for (const Piece& a : impl.piecesA) {
+    for (const Piece& b : impl.piecesB) {
+      if (Overlap(a, b)) impl.triggerOverlaps.emplace_back(a.collider, b.collider);
+    }
+  }
+}
 
 struct PhysicsWorld::Contact {
   Collider* a = nullptr;
@@ -123,6 +224,8 @@ struct PhysicsWorld::SweepHit {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   matrix_.fill(kAllLayers);
   impl_->filter.physics = this;
+  impl_->dispatcher.physics = this;
+  impl_->dispatcher.setNearCallback(&Impl::NearCallback);
   impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
   impl_->world.setGravity(ToBt(gravity_));
   // Only moving objects need their bounds refreshed; static ones are refreshed when moved.
@@ -339,7 +442,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
   // (arrows) are enabled on every shot, and a list per enable would cost an allocation.
   MarkCollidersPending(body.Object());
   for (const auto& component : body.Object().Components()) {
-    auto* joint = dynamic_cast<HingeJoint*>(component.get());
+    auto* joint = ComponentCast<HingeJoint>(component.get());
     if (joint && joint->physics_ == this && joint->IsLive() && !joint->constraint_)
       MarkJointPending(*joint);
   }
@@ -348,7 +451,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
 void PhysicsWorld::MarkCollidersPending(SceneObject& object) {
   if (!object.ActiveInHierarchy()) return;
   for (const auto& component : object.Components()) {
-    auto* c = dynamic_cast<Collider*>(component.get());
+    auto* c = ComponentCast<Collider>(component.get());
     if (c && c->physics_ == this && c->IsLive()) MarkPending(*c);
   }
   for (Transform* child : object.GetTransform().Children()) MarkCollidersPending(child->Object());
@@ -456,7 +559,7 @@ void PhysicsWorld::MarkJointPending(HingeJoint& joint) {
 RigidBody* PhysicsWorld::OwnerFor(const Collider& collider) const {
   for (const Transform* t = &collider.Object().GetTransform(); t; t = t->Parent()) {
     for (const auto& component : t->Object().Components()) {
-      auto* body = dynamic_cast<RigidBody*>(component.get());
+      auto* body = ComponentCast<RigidBody>(component.get());
       if (body && body->physics_ == this && body->listIndex_ >= 0 && !body->IsDestroyed())
         return body;
     }
@@ -937,6 +1040,7 @@ void PhysicsWorld::UpdateFollowers() {
 void PhysicsWorld::OnFixedStep(World&, float step) {
   lastStep_ = step;
   SyncAll();
+  impl_->triggerOverlaps.clear();
   impl_->world.stepSimulation(step, 0, step);
   found_.clear();
   Sweep();
@@ -1077,19 +1181,17 @@ void PhysicsWorld::GatherContacts() {
       contact.separation = pt.getDistance();
       contact.count = 1;
       contact.trigger = trigger;
-      // A fast mover already touching at the start of the step met it there.
-      for (Collider* side : {c0, c1}) {
-        RigidBody* mover = side->owner_;
-        if (!mover || !mover->fastMover_ || mover->kinematic_ || contact.mover) continue;
-        const btTransform object =
-            Pose(mover->sweepStartPosition_, mover->sweepStartRotation_) *
-            Pose(mover->massOffsetPosition_, mover->massOffsetRotation_).inverse();
-        contact.mover = mover;
-        contact.moverPosition = FromBt(object.getOrigin());
-        contact.moverRotation = FromBt(object.getRotation());
-      }
-      found_.push_back(contact);
+      AddFound(contact);
     }
+  }
+  // Trigger callbacks hear only which collider they overlap: no point, normal or count.
+  for (const auto& [c0, c1] : impl_->triggerOverlaps) {
+    Contact contact;
+    contact.a = c0;
+    contact.b = c1;
+    contact.count = 1;
+    contact.trigger = true;
+    AddFound(contact);
   }
   // One entry per pair, lower id first, sorted for the diff.
   ++stepCount_;
@@ -1135,6 +1237,21 @@ void PhysicsWorld::GatherContacts() {
     ++out;
   }
   found_.resize(out);
+}
+
+void PhysicsWorld::AddFound(Contact& contact) {
+  // A fast mover already touching at the start of the step met it there.
+  for (Collider* side : {contact.a, contact.b}) {
+    RigidBody* mover = side->owner_;
+    if (!mover || !mover->fastMover_ || mover->kinematic_ || contact.mover) continue;
+    const btTransform object =
+        Pose(mover->sweepStartPosition_, mover->sweepStartRotation_) *
+        Pose(mover->massOffsetPosition_, mover->massOffsetRotation_).inverse();
+    contact.mover = mover;
+    contact.moverPosition = FromBt(object.getOrigin());
+    contact.moverRotation = FromBt(object.getRotation());
+  }
+  found_.push_back(contact);
 }
 
 bool PhysicsWorld::AliveThisStep(Collider& c) const {
@@ -1334,29 +1451,43 @@ void PhysicsWorld::EndContactsOf(Collider& collider) {
 // ---------------------------------------------------------------- queries
 
 namespace {
+// Whether a collider is on the object or below it.
+bool Under(const Collider& c, const SceneObject* root) {
+  return root && c.GetTransform().IsChildOf(root->GetTransform());
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
   const PhysicsWorld* physics = nullptr;
   Collider* (*colliderAt)(const PhysicsWorld&, const btCollisionObject&, int) = nullptr;
   LayerMask mask = kAllLayers;
+  const SceneObject* ignored = nullptr;
   bool hitTriggers = true;
   Collider* hit = nullptr;
   btVector3 normal{0, 0, 0};
 
+  // Objects the ray cannot report are left out before their shapes are tested.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o) return false;
     if (o->getUserIndex() == bullet::kBodyObject) {
-      return o->getCollisionShape()->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+      const auto* body = static_cast<const RigidBody*>(o->getUserPointer());
+      for (const Collider* c : body->Colliders()) {
+        if ((mask & LayerBit(c->Object().Layer())) && !Under(*c, ignored)) return true;
+      }
+      return false;
     }
     if (!hitTriggers && !o->hasContactResponse()) return false;
-    return o->getUserIndex() == bullet::kTriggerObject ||
-           o->getUserIndex() == bullet::kStaticObject;
+    if (o->getUserIndex() != bullet::kTriggerObject && o->getUserIndex() != bullet::kStaticObject)
+      return false;
+    const auto* c = static_cast<const Collider*>(o->getUserPointer());
+    return (mask & LayerBit(c->Object().Layer())) && !Under(*c, ignored);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                            bool normalInWorldSpace) override {
     const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = colliderAt(*physics, *result.m_collisionObject, child);
-    if (!c || !(mask & LayerBit(c->Object().Layer())) || !Alive(*c)) return m_closestHitFraction;
+    if (!c || !(mask & LayerBit(c->Object().Layer())) || Under(*c, ignored) || !Alive(*c))
+      return m_closestHitFraction;
     m_closestHitFraction = result.m_hitFraction;
     m_collisionObject = result.m_collisionObject;
     hit = c;
@@ -1366,11 +1497,119 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     return result.m_hitFraction;
   }
 };
+
+// Boxes and spheres (most of a level's colliders) are met in closed form: Bullet tests every
+// convex shape by iterating toward the hit. Like Bullet, a ray that starts inside a shape
+// does not meet it. False when the shape is of another kind.
+bool RayTestSimpleShape(btCollisionObject& object, const btVector3& from, const btVector3& to,
+                        btCollisionWorld::RayResultCallback& callback) {
+  const btCollisionShape& shape = *object.getCollisionShape();
+  const btTransform& pose = object.getWorldTransform();
+  btScalar fraction = 0;
+  btVector3 normal(0, 0, 0);
+  if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    const btTransform inverse = pose.inverse();
+    const btVector3 start = inverse * from;
+    const btVector3 delta = inverse * to - start;
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int enterAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::abs(delta[axis]) < SIMD_EPSILON) {
+        if (start[axis] < -half[axis] || start[axis] > half[axis]) return true;  // beside it
+        continue;
+      }
+      btScalar t0 = (-half[axis] - start[axis]) / delta[axis];
+      btScalar t1 = (half[axis] - start[axis]) / delta[axis];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) enter = t0, enterAxis = axis;
+      leave = std::min(leave, t1);
+    }
+    if (enterAxis < 0 || enter < 0 || enter > leave || enter > callback.m_closestHitFraction)
+      return true;  // missed, starts inside, or farther than what was already met
+    btVector3 local(0, 0, 0);
+    local[enterAxis] = delta[enterAxis] > 0 ? -1 : 1;
+    fraction = enter;
+    normal = pose.getBasis() * local;
+  } else if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    const btScalar radius = static_cast<const btSphereShape&>(shape).getRadius();
+    const btVector3 start = from - pose.getOrigin();
+    const btVector3 delta = to - from;
+    const btScalar a = delta.length2();
+    const btScalar b = start.dot(delta);
+    const btScalar c = start.length2() - radius * radius;
+    if (c <= 0 || a <= 0) return true;  // starts inside
+    const btScalar discriminant = b * b - a * c;
+    if (discriminant < 0) return true;
+    const btScalar enter = (-b - std::sqrt(discriminant)) / a;
+    if (enter < 0 || enter > callback.m_closestHitFraction) return true;
+    fraction = enter;
+    normal = (start + delta * enter).normalized();
+  } else {
+    return false;
+  }
+  btCollisionWorld::LocalRayResult result(&object, nullptr, normal, fraction);
+  callback.addSingleResult(result, true);
+  return true;
+}
+
+// Bullet's broadphase ray test visits every proxy along the whole ray before any shape is
+// tested, so a ray across a long level costs as much as the level is long. This walk goes
+// through both of the broadphase's trees nearer child first and skips every node that
+// starts beyond the nearest hit so far.
+void RayTestNearestFirst(btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                         btCollisionWorld::RayResultCallback& callback,
+                         btAlignedObjectArray<const btDbvtNode*>& stack) {
+  const btVector3 delta = to - from;
+  btVector3 inverse;
+  for (int axis = 0; axis < 3; ++axis)
+    inverse[axis] = delta[axis] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / delta[axis];
+  // Entry fraction of the ray into a box, or a value above 1 when it misses the box.
+  auto entry = [&](const btDbvtVolume& box) {
+    btScalar enter = 0, leave = callback.m_closestHitFraction;
+    for (int axis = 0; axis < 3; ++axis) {
+      btScalar t0 = (box.Mins()[axis] - from[axis]) * inverse[axis];
+      btScalar t1 = (box.Maxs()[axis] - from[axis]) * inverse[axis];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      if (enter > leave) return btScalar(2);
+    }
+    return enter;
+  };
+  const btTransform rayFrom(btQuaternion::getIdentity(), from);
+  const btTransform rayTo(btQuaternion::getIdentity(), to);
+  stack.resize(0);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (tree.m_root) stack.push_back(tree.m_root);
+  }
+  while (stack.size() > 0) {
+    const btDbvtNode* node = stack[stack.size() - 1];
+    stack.pop_back();
+    if (entry(node->volume) > callback.m_closestHitFraction) continue;
+    if (node->isleaf()) {
+      auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!callback.needsCollision(proxy)) continue;
+      if (!RayTestSimpleShape(*object, from, to, callback)) {
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
+      }
+      continue;
+    }
+    const btScalar near0 = entry(node->childs[0]->volume);
+    const btScalar near1 = entry(node->childs[1]->volume);
+    // The nearer child goes on top, so it is tested first.
+    const int first = near0 <= near1 ? 0 : 1;
+    if (std::max(near0, near1) <= 1) stack.push_back(node->childs[1 - first]);
+    if (std::min(near0, near1) <= 1) stack.push_back(node->childs[first]);
+  }
+}
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction,
                                                 float maxDistance, LayerMask mask,
-                                                TriggerHits triggers) {
+                                                TriggerHits triggers, const SceneObject* ignored) {
   Flush();
   const float length2 = glm::dot(direction, direction);
   if (!(length2 > 1e-12f) || !(maxDistance > 0) || !std::isfinite(length2)) return std::nullopt;
@@ -1396,8 +1635,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     return p.ColliderAt(o, child);
   };
   callback.mask = mask;
+  callback.ignored = ignored;
   callback.hitTriggers = triggers == TriggerHits::Hit;
-  impl_->world.rayTest(from, to, callback);
+  RayTestNearestFirst(impl_->broadphase, from, to, callback, impl_->rayStack);
   if (!callback.hit) return std::nullopt;
   RaycastHit hit;
   hit.distance = callback.m_closestHitFraction * length;

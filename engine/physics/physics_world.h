@@ -73,11 +73,14 @@ class PhysicsWorld : public WorldService {
   LayerMask MaskOf(std::initializer_list<std::string_view> names) const;
 
   // The first collider along the ray (direction need not be unit length). A zero
-  // direction or a non-positive distance finds nothing.
+  // direction or a non-positive distance finds nothing. Colliders on `ignored` and below
+  // it are looked through (a character probing past its own parts). Costs about the same
+  // for an unlimited ray as for a short one: the walk stops at the first hit.
   std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
                                     float maxDistance = kUnlimited,
                                     LayerMask mask = kDefaultRaycastLayers,
-                                    TriggerHits triggers = TriggerHits::Hit);
+                                    TriggerHits triggers = TriggerHits::Hit,
+                                    const SceneObject* ignored = nullptr);
   // The object whose components get OnPointerDown/OnPointerClick for a pointer ray (the hit
   // collider's object), or null.
   SceneObject* PickObject(const Vec3& origin, const Vec3& direction, float maxDistance = kUnlimited,
@@ -132,6 +135,7 @@ class PhysicsWorld : public WorldService {
   void Sweep();
   void WriteBack();
   void GatherContacts();
+  void AddFound(Contact& contact);
   void Deliver();
   void DeliverOne(const Contact& contact, int kind, int sides);
   void EndContactsOf(Collider& collider);

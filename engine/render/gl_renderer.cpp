@@ -368,11 +368,13 @@ void GlRenderer::RenderFrame(World& world) {
   scene.SetScreenSize(width_, height_);
   m.EnsureTargets(width_, height_, options_.msaaSamples);
   const RenderSettings& settings = scene.Settings();
-  const GLuint drawFbo = m.samples > 1 ? m.msFbo : m.resolveFbo;
+  // Where the finished frame goes, and where it is drawn (multisampled, then resolved there).
+  const GLuint frameFbo = options_.drawToWindow ? 0 : m.resolveFbo;
+  const GLuint drawFbo = m.samples > 1 ? m.msFbo : frameFbo;
 
   Camera* camera = scene.MainCamera();
   if (!camera) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m.resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     glViewport(0, 0, width_, height_);
     glClearColor(0.08f, 0.09f, 0.11f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -598,9 +600,9 @@ void GlRenderer::RenderFrame(World& world) {
   glBindVertexArray(0);
 
   // ---- resolve ----
-  if (drawFbo != m.resolveFbo) {
+  if (drawFbo != frameFbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
@@ -609,7 +611,7 @@ void GlRenderer::RenderFrame(World& world) {
 }
 
 void GlRenderer::Present(int width, int height) const {
-  if (!impl_->resolveFbo) return;
+  if (!impl_->resolveFbo || options_.drawToWindow) return;
   GLint drawFbo = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolveFbo);
@@ -622,7 +624,7 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
   if (!impl_->resolveFbo) return {};
   GLint readFbo = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolveFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, options_.drawToWindow ? 0 : impl_->resolveFbo);
   std::vector<std::uint8_t> out = ReadFramebufferPixels(impl_->targetW, impl_->targetH);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
   return out;

@@ -1,9 +1,9 @@
 // GlRenderer: the OpenGL 3.3 backend. Draws the main camera's view of a world into its own
-// target (multisampled, then resolved): shadow map pass for the directional light, a solid
-// clear, opaque lit and unlit meshes near to far, water, the sky where nothing was drawn,
-// transparent meshes far to near, then particles and trails. Every opaque pixel is shaded
-// about once: early depth rejects what nearer draws already cover. The windowed driver presents the
-// target to the window; snapshots read it back.
+// target or straight into the window (multisampled, then resolved): shadow map pass for the
+// directional light, a solid clear, opaque lit and unlit meshes near to far, water, the sky
+// where nothing was drawn, transparent meshes far to near, then particles and trails. Every
+// opaque pixel is shaded about once: early depth rejects what nearer draws already cover.
+// The windowed driver has it draw into the window; snapshots read its own target back.
 //
 // Guarantees: needs a current GL context from construction to destruction (GlContext);
 // a world without a main camera gives a plain clear; GPU copies of meshes and textures are
@@ -30,6 +30,10 @@ struct GlRendererOptions {
   // about a third of a unit a texel, under the soft edge of the filtered lookups.
   int shadowMapSize = 1024;
   std::string textureRoot;  // folder that material texture paths are relative to
+  // Draw into the default framebuffer (the window, sized as the target) instead of a target
+  // of its own, saving a full-screen copy a frame (multisampled frames resolve straight into
+  // it). Present then has nothing to do and ReadPixels reads the window.
+  bool drawToWindow = false;
 };
 
 struct FrameStats {
@@ -52,7 +56,8 @@ class GlRenderer : public RenderBackend {
   int TargetHeight() const { return height_; }
 
   void RenderFrame(World& world) override;
-  // Copies the last frame to the currently bound draw framebuffer's (0, 0, width, height).
+  // Copies the last frame to the currently bound draw framebuffer's (0, 0, width, height);
+  // nothing when drawing to the window.
   void Present(int width, int height) const;
   // The last frame as RGBA bytes, top row first.
   std::vector<std::uint8_t> ReadPixels() const;

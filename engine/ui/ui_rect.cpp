@@ -49,10 +49,11 @@ std::array<Vec2, 2> UiLocalRect(const SceneObject& object) {
   return {-pivot * size, (Vec2(1) - pivot) * size};
 }
 
-Vec2 UiRect::AnchorReference() const {
+Vec2 UiRect::AnchorReference(const UiSystem& ui) const {
   const SceneObject* parent = ParentOf(Object());
   if (!parent) return Vec2(0);
-  const auto parentRect = UiLocalRect(*parent);
+  const std::array<Vec2, 2>* walked = ui.LayoutRectOf(*parent);
+  const auto parentRect = walked ? *walked : UiLocalRect(*parent);
   const Vec2 parentSize = parentRect[1] - parentRect[0];
   const Vec2 boxMin = parentRect[0] + anchorMin * parentSize;
   const Vec2 boxMax = parentRect[0] + anchorMax * parentSize;
@@ -84,10 +85,10 @@ void UiRect::SetAnchoredPosition(Vec2 position) {
   }
 }
 
-void UiRect::UiLayout(UiSystem&) {
+void UiRect::UiLayout(UiSystem& ui) {
   if (RootCanvasOn(Object())) return;  // the canvas pins its own transform
   SyncFromTransform();
-  anchorRef_ = AnchorReference();
+  anchorRef_ = AnchorReference(ui);
   Transform& t = Object().GetTransform();
   const Vec2 want = anchorRef_ + anchoredPosition;
   const Vec3& local = t.LocalPosition();

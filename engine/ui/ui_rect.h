@@ -53,7 +53,7 @@ class UiRect : public UiComponent {
 
  private:
   void SyncFromTransform() const;
-  Vec2 AnchorReference() const;
+  Vec2 AnchorReference(const UiSystem& ui) const;
 
   mutable Vec2 writtenLocal_{0};
   mutable Vec2 anchorRef_{0};

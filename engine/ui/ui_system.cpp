@@ -25,7 +25,7 @@ template <class Fn>
 void ForUiComponents(const SceneObject& object, Fn&& fn) {
   const auto& components = object.Components();
   for (std::size_t i = 0; i < components.size(); ++i) {
-    auto* c = dynamic_cast<UiComponent*>(components[i].get());
+    auto* c = ComponentCast<UiComponent>(components[i].get());
     if (c && c->IsLive()) fn(*c);
   }
 }
@@ -154,13 +154,41 @@ const std::vector<UiCanvas*>& UiSystem::RootCanvases() {
   return roots_;
 }
 
+// The layout walk: top-down, each object's rectangle worked out once from its parent's.
+struct UiLayoutWalk {
+  static void Tree(SceneObject& object, UiSystem& ui) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    ForUiComponents(object, [&](UiComponent& c) { c.UiLayout(ui); });
+    const auto& children = object.GetTransform().Children();
+    if (children.empty()) return;
+    const SceneObject* outerParent = ui.layoutParent_;
+    const std::array<Vec2, 2> outerRect = ui.layoutParentRect_;
+    const std::array<Vec2, 2> rect = RectOf(object, ui);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      // Set again for every child: a child's walk sets it for its own children.
+      ui.layoutParent_ = &object;
+      ui.layoutParentRect_ = rect;
+      Tree(children[i]->Object(), ui);
+    }
+    ui.layoutParent_ = outerParent;
+    ui.layoutParentRect_ = outerRect;
+  }
+
+  // The object's local rectangle, from its parent's when the walk has that at hand.
+  static std::array<Vec2, 2> RectOf(const SceneObject& object, const UiSystem& ui) {
+    const Transform* parent = object.GetTransform().Parent();
+    const std::array<Vec2, 2>* parentRect = parent ? ui.LayoutRectOf(parent->Object()) : nullptr;
+    const UiCanvas* canvas = object.Get<UiCanvas>();
+    if (!parentRect || (canvas && canvas->IsRoot())) return UiLocalRect(object);
+    const Vec2 parentSize = (*parentRect)[1] - (*parentRect)[0];
+    const UiRect* rect = object.Get<UiRect>();
+    if (!rect) return {-Vec2(0.5f) * parentSize, Vec2(0.5f) * parentSize};
+    const Vec2 size = (rect->anchorMax - rect->anchorMin) * parentSize + rect->sizeDelta;
+    return {-rect->pivot * size, (Vec2(1) - rect->pivot) * size};
+  }
+};
+
 namespace {
-void LayoutTree(SceneObject& object, UiSystem& ui) {
-  if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
-  ForUiComponents(object, [&](UiComponent& c) { c.UiLayout(ui); });
-  const auto& children = object.GetTransform().Children();
-  for (std::size_t i = 0; i < children.size(); ++i) LayoutTree(children[i]->Object(), ui);
-}
 
 void HitTree(SceneObject& object, Vec2 p, SceneObject*& found) {
   if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
@@ -183,7 +211,8 @@ void HitTree(SceneObject& object, Vec2 p, SceneObject*& found) {
 void UiSystem::Layout() {
   const auto& canvases = RootCanvases();
   ++rootsWalks_;
-  for (std::size_t i = 0; i < canvases.size(); ++i) LayoutTree(canvases[i]->Object(), *this);
+  for (std::size_t i = 0; i < canvases.size(); ++i)
+    UiLayoutWalk::Tree(canvases[i]->Object(), *this);
   --rootsWalks_;
 }
 

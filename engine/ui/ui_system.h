@@ -17,6 +17,7 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -98,8 +99,15 @@ class UiSystem : public WorldService {
   // no frame scans the world for them.
   void AddCanvas(UiCanvas& canvas);
   void RemoveCanvas(UiCanvas& canvas);
+  // While Layout walks a hierarchy: the local rectangle ({min, max}, pivot at the origin) of
+  // the object whose children are being laid out, after its own components' layout, so that
+  // a child finds its anchors without walking up to the canvas. Null for any other object.
+  const std::array<Vec2, 2>* LayoutRectOf(const SceneObject& object) const {
+    return &object == layoutParent_ ? &layoutParentRect_ : nullptr;
+  }
 
  private:
+  friend struct UiLayoutWalk;
   struct Press {
     Ref<UiComponent> target;
     Ref<UiComponent> dragTarget;
@@ -150,6 +158,8 @@ class UiSystem : public WorldService {
   std::vector<UiCanvas*> roots_;
   std::vector<UiCanvas*> drawCanvases_;
   int rootsWalks_ = 0;
+  const SceneObject* layoutParent_ = nullptr;
+  std::array<Vec2, 2> layoutParentRect_{};
   bool mouseDown_ = false;
   Vec2 lastMouse_{0};
 };

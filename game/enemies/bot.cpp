@@ -252,18 +252,9 @@ void Bot::ProbeGround() {
   PhysicsWorld& physics = PhysicsWorld::Of(GetWorld());
   const Vec3 down(0, -1, 0);
   const Vec3 hipAt = hipObject->GetTransform().Position();
-  Vec3 from = hipAt;
-  std::optional<RaycastHit> hit;
-  // The bot's own ragdoll and vehicle are not ground: look past them (a few parts at most
-  // lie under the hip).
-  for (int tries = 0; tries < 4; ++tries) {
-    const float left = kProbeLength - (hipAt.y - from.y);
-    if (left <= 0) break;
-    hit = physics.Raycast(from, down, left, layers, TriggerHits::Ignore);
-    if (!hit || !hit->object || !hit->object->GetTransform().IsChildOf(GetTransform())) break;
-    from = hit->point + down * 0.05f;
-    hit.reset();
-  }
+  // The bot's own ragdoll and vehicle are not ground: the ray looks through them.
+  const std::optional<RaycastHit> hit =
+      physics.Raycast(hipAt, down, kProbeLength, layers, TriggerHits::Ignore, &Object());
   if (!hit) {
     NoSurfaceUnder = true;
     return;

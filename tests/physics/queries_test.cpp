@@ -34,19 +34,102 @@ TEST_F(RaycastTest, MasksTriggersAndDistancesPickTheFirstHit) {
     float distance;
   };
   const Case cases[] = {
-      {"first hit is the trigger", {0, 0, 0}, {0, 0, 1}, kUnlimited, kDefaultRaycastLayers, TriggerHits::Hit, "Zone", 4},
-      {"triggers ignored", {0, 0, 0}, {0, 0, 1}, kUnlimited, kDefaultRaycastLayers, TriggerHits::Ignore, "Wall", 9.5f},
-      {"direction need not be unit", {0, 0, 0}, {0, 0, 7}, kUnlimited, kAllLayers, TriggerHits::Ignore, "Wall", 9.5f},
-      {"only layer 5", {0, 0, 0}, {0, 0, 1}, kUnlimited, LayerBit(5), TriggerHits::Hit, "Crate", 19},
-      {"too short", {0, 0, 0}, {0, 0, 1}, 9, kDefaultRaycastLayers, TriggerHits::Ignore, nullptr, 0},
-      {"just long enough", {0, 0, 0}, {0, 0, 1}, 9.6f, kDefaultRaycastLayers, TriggerHits::Ignore, "Wall", 9.5f},
-      {"unlimited reaches far", {0, 0, 0}, {0, 0, 1}, kUnlimited, LayerBit(9), TriggerHits::Hit, "Far", 4999},
-      {"default mask skips ignore-ray-casts", {0, 0, 0}, {0, 0, -1}, kUnlimited, kDefaultRaycastLayers,
-       TriggerHits::Hit, nullptr, 0},
-      {"asked for explicitly", {0, 0, 0}, {0, 0, -1}, kUnlimited, kAllLayers, TriggerHits::Hit, "Helper", 4},
-      {"from behind the crate", {0, 0, 30}, {0, 0, -1}, kUnlimited, kAllLayers, TriggerHits::Ignore, "Crate", 9},
-      {"from inside a box it leaves unhit", {0, 0, 10}, {0, 0, 1}, 5, kAllLayers, TriggerHits::Hit, nullptr, 0},
-      {"zero direction", {0, 0, 0}, {0, 0, 0}, kUnlimited, kAllLayers, TriggerHits::Hit, nullptr, 0},
+      {"first hit is the trigger",
+       {0, 0, 0},
+       {0, 0, 1},
+       kUnlimited,
+       kDefaultRaycastLayers,
+       TriggerHits::Hit,
+       "Zone",
+       4},
+      {"triggers ignored",
+       {0, 0, 0},
+       {0, 0, 1},
+       kUnlimited,
+       kDefaultRaycastLayers,
+       TriggerHits::Ignore,
+       "Wall",
+       9.5f},
+      {"direction need not be unit",
+       {0, 0, 0},
+       {0, 0, 7},
+       kUnlimited,
+       kAllLayers,
+       TriggerHits::Ignore,
+       "Wall",
+       9.5f},
+      {"only layer 5",
+       {0, 0, 0},
+       {0, 0, 1},
+       kUnlimited,
+       LayerBit(5),
+       TriggerHits::Hit,
+       "Crate",
+       19},
+      {"too short",
+       {0, 0, 0},
+       {0, 0, 1},
+       9,
+       kDefaultRaycastLayers,
+       TriggerHits::Ignore,
+       nullptr,
+       0},
+      {"just long enough",
+       {0, 0, 0},
+       {0, 0, 1},
+       9.6f,
+       kDefaultRaycastLayers,
+       TriggerHits::Ignore,
+       "Wall",
+       9.5f},
+      {"unlimited reaches far",
+       {0, 0, 0},
+       {0, 0, 1},
+       kUnlimited,
+       LayerBit(9),
+       TriggerHits::Hit,
+       "Far",
+       4999},
+      {"default mask skips ignore-ray-casts",
+       {0, 0, 0},
+       {0, 0, -1},
+       kUnlimited,
+       kDefaultRaycastLayers,
+       TriggerHits::Hit,
+       nullptr,
+       0},
+      {"asked for explicitly",
+       {0, 0, 0},
+       {0, 0, -1},
+       kUnlimited,
+       kAllLayers,
+       TriggerHits::Hit,
+       "Helper",
+       4},
+      {"from behind the crate",
+       {0, 0, 30},
+       {0, 0, -1},
+       kUnlimited,
+       kAllLayers,
+       TriggerHits::Ignore,
+       "Crate",
+       9},
+      {"from inside a box it leaves unhit",
+       {0, 0, 10},
+       {0, 0, 1},
+       5,
+       kAllLayers,
+       TriggerHits::Hit,
+       nullptr,
+       0},
+      {"zero direction",
+       {0, 0, 0},
+       {0, 0, 0},
+       kUnlimited,
+       kAllLayers,
+       TriggerHits::Hit,
+       nullptr,
+       0},
       {"zero distance", {0, 0, 0}, {0, 0, 1}, 0, kAllLayers, TriggerHits::Hit, nullptr, 0},
       {"misses beside", {5, 0, 0}, {0, 0, 1}, kUnlimited, kAllLayers, TriggerHits::Hit, nullptr, 0},
   };
@@ -60,7 +143,8 @@ TEST_F(RaycastTest, MasksTriggersAndDistancesPickTheFirstHit) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->Name(), c.expected);
     EXPECT_NEAR(hit->distance, c.distance, 0.05f);
-    EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.direction) * hit->distance)), 0, 1e-3);
+    EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.direction) * hit->distance)),
+                0, 1e-3);
     EXPECT_NEAR(glm::dot(hit->normal, glm::normalize(c.direction)), -1, 1e-3);  // faces the ray
     EXPECT_EQ(hit->collider, hit->object->Get<Collider>());
     EXPECT_EQ(hit->body, hit->object->Get<RigidBody>());
@@ -110,6 +194,66 @@ TEST_F(PhysicsTest, RaysNameTheChildColliderOfACompoundBody) {
   EXPECT_EQ(physics.PickObject({0, 4, -10}, {0, 0, 1}), &chest);
 }
 
+TEST_F(PhysicsTest, RaysLookThroughAnIgnoredObjectAndItsParts) {
+  // A character probes the ground from its hip: its own parts under the hip are not ground.
+  Ground();
+  SceneObject& bot = Object("Bot", {0, 0, 0});
+  SceneObject& hip = Object("Hip", {0, 10, 0}, &bot);
+  hip.AddComponent<SphereCollider>().SetRadius(1);
+  hip.AddComponent<RigidBody>().SetKinematic(true);
+  for (int i = 0; i < 6; ++i) {
+    SceneObject& part = Object("Part" + std::to_string(i), {0, 8.5f - i * 1.2f, 0}, &hip);
+    part.AddComponent<BoxCollider>().SetSize({1, 0.5f, 1});
+    part.AddComponent<RigidBody>().SetKinematic(true);
+  }
+  // From inside the hip, the first part below it is met (a ray leaving a shape misses it).
+  const Vec3 down(0, -1, 0);
+  auto hit = physics.Raycast({0, 10, 0}, down, 50, kAllLayers, TriggerHits::Ignore);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->Name(), "Part0");
+  hit = physics.Raycast({0, 10, 0}, down, 50, kAllLayers, TriggerHits::Ignore, &bot);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->Name(), "Ground");
+  EXPECT_NEAR(hit->distance, 10, 1e-3);
+  // Only what lies on and below the ignored object is looked through.
+  hit = physics.Raycast({0, 10, 0}, down, 50, kAllLayers, TriggerHits::Ignore,
+                        world.FindByName("Part0"));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->Name(), "Part1");
+  EXPECT_FALSE(physics.Raycast({0, 10, 0}, down, 9, kAllLayers, TriggerHits::Ignore, &bot));
+}
+
+TEST_F(PhysicsTest, UnlimitedRaysFindTheNearestOfManyAlongALongRow) {
+  // A long row of posts, static and kinematic, made out of order: from every post, the
+  // first post hit ahead is the next one, however far the row goes on behind it.
+  constexpr int kPosts = 300;
+  std::vector<int> order(kPosts);
+  for (int i = 0; i < kPosts; ++i) order[static_cast<std::size_t>(i)] = (i * 7919) % kPosts;
+  for (int i : order) {
+    const Vec3 at(0, 0, static_cast<float>(i) * 10);
+    if (i % 3 == 0) {
+      DynamicBox("Post" + std::to_string(i), at, {2, 2, 2}).SetKinematic(true);
+    } else {
+      StaticBox("Post" + std::to_string(i), at, {2, 2, 2});
+    }
+  }
+  for (int from = 0; from < kPosts - 1; from += 13) {
+    SCOPED_TRACE(from);
+    const Vec3 origin(0, 0, static_cast<float>(from) * 10 + 5);
+    const auto ahead = physics.Raycast(origin, {0, 0, 1});
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->object->Name(), "Post" + std::to_string(from + 1));
+    EXPECT_NEAR(ahead->distance, 4, 1e-3);
+    const auto behind = physics.Raycast(origin, {0, 0, -1});
+    ASSERT_TRUE(behind);
+    EXPECT_EQ(behind->object->Name(), "Post" + std::to_string(from));
+    // Slanting out of the row: the next post's corner is still the nearest hit.
+    const auto slant = physics.Raycast(origin + Vec3(0.5f, 0, 0), {0.1f, 0, 1});
+    ASSERT_TRUE(slant);
+    EXPECT_EQ(slant->object->Name(), "Post" + std::to_string(from + 1));
+  }
+}
+
 // Reads the settings asset from JSON the way the data loader does.
 class SettingsReader : public FieldReader {
  public:
@@ -132,7 +276,8 @@ TEST_F(PhysicsTest, LayerMatrixComesFromData) {
   ASSERT_TRUE(reader.errors.empty());
   LogCapture capture;
   physics.ApplySettings(settings);
-  EXPECT_TRUE(capture.Contains(LogLevel::Error, "ignoredPairs[1] names an unknown layer \"Ghost\""));
+  EXPECT_TRUE(
+      capture.Contains(LogLevel::Error, "ignoredPairs[1] names an unknown layer \"Ghost\""));
   EXPECT_EQ(physics.LayerIndex("Hero"), 14);
   EXPECT_EQ(physics.MaskOf({"Arrow", "Hero"}), LayerBit(8) | LayerBit(14));
   EXPECT_FALSE(physics.LayersCollide(8, 14));
@@ -165,8 +310,10 @@ TEST_F(PhysicsTest, DataFilesBuildBodiesAndCollidersByName) {
   SceneObject& floor = Object("Floor", {0, -1, 0});
   build(floor, "BoxCollider", R"({"size": [40, 2, 40]})");
   SceneObject& limb = Object("Limb", {0, 5, 0});
-  build(limb, "CapsuleCollider", R"({"radius": 0.5, "height": 4, "axis": "X", "centre": [0, 0, 0]})");
-  build(limb, "RigidBody", R"({"mass": 3, "drag": 0, "useGravity": true, "kinematic": false, "fastMover": false})");
+  build(limb, "CapsuleCollider",
+        R"({"radius": 0.5, "height": 4, "axis": "X", "centre": [0, 0, 0]})");
+  build(limb, "RigidBody",
+        R"({"mass": 3, "drag": 0, "useGravity": true, "kinematic": false, "fastMover": false})");
   SceneObject& zone = Object("Zone", {0, 0, 10});
   build(zone, "SphereCollider", R"({"radius": 2, "trigger": true})");
   ASSERT_TRUE(reader.errors.empty()) << reader.errors[0];

@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/demo_scene.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
@@ -263,6 +264,29 @@ TEST_F(PixelTest, WaterShowsItsColourWithRipplesOfFoam) {
   EXPECT_GT(sea, pixels / 2) << "the lower third should be mostly sea";
   EXPECT_GT(foam, pixels / 100) << "no foam lines: the ripples are missing";
   EXPECT_LT(foam, pixels / 2) << "foam everywhere: the ripples are wrong";
+}
+
+// The windowed game draws straight into the window; the picture must be the one a target of
+// the renderer's own holds, with and without multisampling.
+TEST_F(PixelTest, DrawingIntoTheWindowGivesTheSamePictureAsItsOwnTarget) {
+  Box({0, 0, 20}, {6, 6, 6}, Colored({1, 0, 0, 1}, ShaderKind::Lit));
+  RenderScene& scene = RenderScene::Of(world);
+  for (int samples : {0, 4}) {
+    std::vector<std::uint8_t> own, window;
+    for (bool toWindow : {false, true}) {
+      GlRendererOptions o;
+      o.msaaSamples = samples;
+      o.drawToWindow = toWindow;
+      GlRenderer renderer(o);
+      renderer.SetTargetSize(64, 64);  // the test context's window
+      scene.SetBackend(&renderer);
+      renderer.RenderFrame(world);
+      (toWindow ? window : own) = renderer.ReadPixels();
+      scene.SetBackend(nullptr);
+    }
+    ASSERT_EQ(own.size(), 64u * 64u * 4u);
+    EXPECT_TRUE(own == window) << samples << " samples";
+  }
 }
 
 }  // namespace
