@@ -37,6 +37,12 @@ constexpr double kOfferPatience = 1.0;
 // arrow's own half width plus the sway of a begging or cheering figure between the look and
 // the arrow's arrival.
 constexpr float kArrowClearance = 1.2f;
+// An arrow that breaks a chain flies on: beyond this much past the chain it has left the
+// chain's own hostage behind, and without anything solid in its way it is gone after kFarFlight.
+constexpr float kPastTheChain = 8;
+constexpr float kFarFlight = 600;
+// A held hostage begs with her arms up by her holder's head, and they swing.
+constexpr float kHeldClearance = 2.0f;
 // A chain hangs right beside its hostage, who is tied and keeps still: only the arrow's width.
 constexpr float kChainClearance = 0.45f;
 
@@ -128,6 +134,13 @@ bool SegmentMeetsCollider(const Vec3& a, const Vec3& b, const Collider& collider
     return SegmentDistance(a, b, centre - tip, centre + tip) <= radius + margin;
   }
   return false;
+}
+
+// A bot still standing. One already struck down may stay targetable for a moment (a holder's
+// lethal hit leaves it recorded as Hit while it dies), but another arrow at it only flies on
+// past it, by the hostage it just let go.
+bool IsWorthShooting(const Bot& bot) {
+  return bot.IsTargetable() && bot.GetDeathType() == DeathType::NONE;
 }
 
 // The death type a killed bot reports, by name.
@@ -344,7 +357,7 @@ bool AutoPlayer::ChooseAim(const Bow& bow, Aim& aim) {
   for (const Ref<SceneObject>& each : controller->activeBots) {
     const SceneObject* bot = each.Get();
     const Bot* b = bot ? bot->Get<Bot>() : nullptr;
-    if (!b || !b->IsTargetable()) continue;
+    if (!b || !IsWorthShooting(*b)) continue;
     const float d = glm::distance(b->Position(), hero);
     if (d < bestDistance) {
       bestDistance = d;
@@ -356,7 +369,7 @@ bool AutoPlayer::ChooseAim(const Bow& bow, Aim& aim) {
 
 bool AutoPlayer::AimAtBot(const Bow& bow, const SceneObject& object, Aim& aim) {
   const Bot* bot = object.Get<Bot>();
-  if (!bot || !bot->IsTargetable()) return false;
+  if (!bot || !IsWorthShooting(*bot)) return false;
   const SceneObject* headBone = bot->Head();
   const SceneObject* hipBone = bot->GetHip();
   if (!headBone || !hipBone) return false;
@@ -404,7 +417,7 @@ bool AutoPlayer::AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim
     aim.target = hostage.Name();
     aim.part = "chain";
     if (Sight(bow, chain, chain.GetTransform().TransformPoint(collider->Centre()), aim,
-              kChainClearance))
+              kChainClearance, true))
       return true;
   }
   return false;
@@ -419,9 +432,12 @@ bool AutoPlayer::LineOfFireMeetsHostage(const Vec3& from, const Vec3& to, float 
       for (Collider* c : hostage->Object().GetAllInChildren<Collider>())
         if (c->Object().HasTag("HostagePuppet")) known.body.emplace_back(c);
     }
+    const float keepOff =
+        hostage->state == Hostage::State::Held ? std::max(margin, kHeldClearance) : margin;
     for (const Ref<Collider>& part : known.body) {
       const Collider* collider = part.Get();
-      if (collider && collider->InSimulation() && SegmentMeetsCollider(from, to, *collider, margin))
+      if (collider && collider->InSimulation() &&
+          SegmentMeetsCollider(from, to, *collider, keepOff))
         return true;
     }
   }
@@ -429,7 +445,7 @@ bool AutoPlayer::LineOfFireMeetsHostage(const Vec3& from, const Vec3& to, float 
 }
 
 bool AutoPlayer::Sight(const Bow& bow, const SceneObject& target, const Vec3& point, Aim& aim,
-                       float clearance) {
+                       float clearance, bool fliesOn) {
   const Camera* camera = Camera::Main(world_);
   PhysicsWorld* physics = world_.Service<PhysicsWorld>();
   if (!camera || !physics) return false;
@@ -456,6 +472,18 @@ bool AutoPlayer::Sight(const Bow& bow, const SceneObject& target, const Vec3& po
   const SceneObject* nocked = bow.DisplayArrow();
   const Vec3 from = nocked ? nocked->GetTransform().Position() : bow.GetTransform().Position();
   if (LineOfFireMeetsHostage(from, under->point, clearance)) return false;
+  if (fliesOn) {
+    // A chain does not stop the arrow: it flies on until it meets something solid, and past
+    // the chain's own hostage its way must be as clear as any other.
+    const Vec3 along = glm::normalize(under->point - from + Vec3(0, 0, 1e-6f));
+    const Vec3 pastHer = under->point + along * kPastTheChain;
+    if (LineOfFireMeetsHostage(under->point, pastHer, clearance)) return false;
+    const auto stop =
+        physics->Raycast(pastHer, along, kUnlimited, bow.raycastLayers, TriggerHits::Ignore);
+    if (stop && stop->object && IsHostageBody(*stop->object)) return false;
+    const Vec3 end = stop ? stop->point : pastHer + along * kFarFlight;
+    if (LineOfFireMeetsHostage(pastHer, end, kArrowClearance)) return false;
+  }
   aim.screen = screen;
   aim.world = under->point;
   aim.under = Describe(under->object);

@@ -84,9 +84,10 @@ class AutoPlayer : public WorldService {
   bool AimAtBot(const Bow& bow, const SceneObject& bot, Aim& aim);
   bool AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim);
   // Projects a world point to a (skill-scattered) screen point and checks that the shot it
-  // makes would not meet a hostage's body within clearance of the arrow's line.
+  // makes would not meet a hostage's body within clearance of the arrow's line; fliesOn: the
+  // target does not stop the arrow (a chain), so its way beyond must be clear too.
   bool Sight(const Bow& bow, const SceneObject& target, const Vec3& point, Aim& aim,
-             float clearance);
+             float clearance, bool fliesOn = false);
   // Whether an arrow from `from` to `to` would pass within margin of a hostage's body.
   bool LineOfFireMeetsHostage(const Vec3& from, const Vec3& to, float margin);
   void Tap(Vec2 point);

@@ -8,6 +8,10 @@ Canvas units are reference pixels of a 1080x1920 portrait screen."""
 
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui_nodes import node, rect  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
@@ -23,11 +27,6 @@ ROUNDED = "ui/rounded.json"
 CIRCLE = "ui/circle.json"
 
 
-def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
 def image(colour, sprite=None, hit=True):
     c = {"type": "UiImage", "color": colour}
     if sprite:
@@ -41,18 +40,6 @@ def image(colour, sprite=None, hit=True):
 def label(text, size, colour=TEXT, align="Left", valign="Middle", wrap=False):
     return {"type": "TextLabel", "text": text, "fontSize": size, "align": align,
             "verticalAlign": valign, "color": colour, "hitTarget": False, "wrap": wrap}
-
-
-def node(name, components, children=(), node_id=None, active=True):
-    n = {"name": name}
-    if node_id:
-        n["id"] = node_id
-    if not active:
-        n["active"] = False
-    n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
 
 
 def text_node(name, node_id, text, size, amin, amax, colour=TEXT, align="Left", wrap=False,

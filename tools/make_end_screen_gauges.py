@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_ui_sprites  # noqa: E402  (its PNG writer)
+from ui_nodes import node, rect  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 CIRCLE = "ui/circle.json"
@@ -21,11 +22,6 @@ RING = "ui/ring.json"
 STAR = "ui/star.json"
 ROUNDED = "ui/rounded.json"
 END_SCREEN_DELAY = 1.0  # the end screen shows a second after the game is over
-
-
-def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
 def image(colour, sprite=None, sliced=False):
@@ -40,18 +36,6 @@ def image(colour, sprite=None, sliced=False):
 def label(kind, text, size, colour, align="Center"):
     return {"type": kind, "text": text, "fontSize": size, "align": align, "verticalAlign": "Middle",
             "color": colour, "hitTarget": False, "wrap": False}
-
-
-def node(name, components, children=(), node_id=None, active=True):
-    n = {"name": name}
-    if node_id:
-        n["id"] = node_id
-    if not active:
-        n["active"] = False
-    n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
 
 
 def centre(size, pos=(0, 0)):

@@ -1873,7 +1873,10 @@ def write_arrows(w):
             "name": "Arrow" + kind, "layer": 2,
             "components": [
                 {"type": "RigidBody", "mass": 50, "useGravity": False, "drag": 0, "angularDrag": 0, "fastMover": True},
-                {"type": "BoxCollider", "trigger": True, "size": [0.6, 0.6, 8]},
+                # Only the head and the fore shaft strike: a collider reaching back along the
+                # fletching met whoever stood just behind the bow (a freed hostage the hero ran
+                # past) on the arrow's first step.
+                {"type": "BoxCollider", "trigger": True, "size": [0.6, 0.6, 4.5], "centre": [0, 0, 1.75]},
                 {"type": "TrailRenderer", "materials": [trail_mat], "time": 0.16, "startWidth": 0.9, "endWidth": 0,
                  "startColor": trail, "endColor": trail[:3] + [0], "minVertexDistance": 1.5, "additive": True},
                 {"type": "Arrow", "arrowType": kind, "hitParticle": hit, "surfaceHitParticle": surface,

@@ -129,10 +129,7 @@ std::vector<LevelRun> GeneratedLevels(int from, int to) {
   return runs;
 }
 
-// Full skill still loses a level now and then to a hostage it kills (an arrow that slips
-// past a moving target, a held hostage's arm swinging into the line of fire). Run these with
-// --gtest_also_run_disabled_tests.
-TEST_F(Acceptance, DISABLED_FullSkillWinsEveryAuthoredLevel) {
+TEST_F(Acceptance, FullSkillWinsEveryAuthoredLevel) {
   const auto runs = AuthoredLevels();
   const auto results = RunAll(runs);
   EXPECT_EQ(Unexpected(runs, results, "won"), "");
@@ -141,7 +138,7 @@ TEST_F(Acceptance, DISABLED_FullSkillWinsEveryAuthoredLevel) {
 // Generated levels 1 to 150 in three parts, each well inside a test's time limit.
 class GeneratedAcceptance : public Acceptance, public ::testing::WithParamInterface<int> {};
 
-TEST_P(GeneratedAcceptance, DISABLED_FullSkillWinsTheseGeneratedLevelsInTheCheckpointCohort) {
+TEST_P(GeneratedAcceptance, FullSkillWinsTheseGeneratedLevelsInTheCheckpointCohort) {
   const int from = GetParam();
   const auto runs = GeneratedLevels(from, from + 49);
   const auto results = RunAll(runs);

@@ -130,6 +130,19 @@ TEST_F(AutoPlayerWorld, KeepsItsArrowsWellClearOfAHostagesBody) {
   }
 }
 
+// A holder's lethal hit leaves it recorded as Hit while it dies; the arrows a player would
+// still send after it fly on past the hostage it lets go.
+TEST_F(AutoPlayerWorld, LeavesABotThatIsAlreadyDyingAlone) {
+  Bot& bot = MakeBot({0, 0, 100});
+  GameController::Instance()->SetLookAtTarget(&bot);
+  Seconds(1.1f);
+  ASSERT_EQ(fingerDowns, 1) << "the start tap";
+  bot.SetDeathType(DeathType::HEAD_SHOT);
+  ASSERT_TRUE(bot.IsTargetable()) << "still targetable as written";
+  Seconds(3);
+  EXPECT_EQ(fingerDowns, 1) << "no shot at it";
+}
+
 TEST_F(AutoPlayerWorld, ShootsTheChainOfATiedHostage) {
   Hostage& hostage = MakeHostage({0, 0, 100}, true);
   GameController::Instance()->SetLookAtTarget(&hostage);
@@ -139,6 +152,16 @@ TEST_F(AutoPlayerWorld, ShootsTheChainOfATiedHostage) {
     EXPECT_NEAR(aimedAt[i].x, 5, 1.3f) << "on the chain, beside the hostage";
     EXPECT_NEAR(aimedAt[i].z, 98.75f, 0.5f);
   }
+}
+
+// An arrow that breaks a chain flies on. In one generated level it went on to kill another
+// hostage standing farther along the same line.
+TEST_F(AutoPlayerWorld, LeavesAChainWhoseArrowWouldFlyOnIntoAnotherHostage) {
+  Hostage& hostage = MakeHostage({0, 0, 100}, true);
+  MakeHostage({7.5f, 0, 150}, false);
+  GameController::Instance()->SetLookAtTarget(&hostage);
+  Seconds(3);
+  EXPECT_EQ(fingerDowns, 1) << "only the start tap";
 }
 
 TEST_F(AutoPlayerWorld, ReportsALevelOnceWhicheverWayItEnds) {

@@ -439,6 +439,26 @@ TEST_P(AnArrowOnTheHostage, LosesTheLevelAtOnceAndStaysInItsBody) {
   EXPECT_FALSE(h.IsHostageDead);
 }
 
+// The shipped arrow strikes with its head: one leaving the bow just past a freed hostage
+// (the running hero passes through where she stands) flies away from her, harmless.
+TEST_F(HostageWorld, AShippedArrowLeavingTheBowJustPastAHostageLeavesHerUnharmed) {
+  Hostage& h = MakeChained({0, 0, 0});
+  BreakChain(h);
+  Run(2);
+  ASSERT_EQ(h.GetState(), HS::FreedCompletely);
+  SceneObject* original = library->Template("templates/arrows/arrow_default.json");
+  ASSERT_NE(original, nullptr);
+  // Released at chest height 2.5 units in front of her, away from her.
+  const Vec3 from(0, 12, 2.5f), toward(0, 12, 100);
+  SceneObject& copy = world->Instantiate(*original, from, LookRotation(toward - from));
+  Arrow& arrow = *copy.Get<Arrow>();
+  arrow.Init();
+  arrow.Body()->AddForce(glm::normalize(toward - from) * 500.0f, ForceMode::VelocityChange);
+  Run(0.3f);
+  EXPECT_EQ(Count(Events::OnHostageKilled), 0u);
+  EXPECT_EQ(h.puppet->Life(), PuppetLife::Alive);
+}
+
 INSTANTIATE_TEST_SUITE_P(Moments, AnArrowOnTheHostage,
                          ::testing::Values(Moment{"WhileTied", false},
                                            Moment{"AfterItWasFreed", true}),
