@@ -48,6 +48,7 @@ bool AnimationStateMachine::EnsureBound() {
 void AnimationStateMachine::Bind() {
   bound_ = controller.get();
   playable_ = false;
+  poseStale_ = false;
   values_.clear();
   channels_.clear();
   layers_.clear();
@@ -223,6 +224,7 @@ bool AnimationStateMachine::InTransition(int layer) {
 }
 
 void AnimationStateMachine::Enter(int layerIndex, int state, float blend) {
+  if (poseStale_) CatchUpPose();  // the blend starts from the pose shown now
   LayerRun& run = layers_[static_cast<std::size_t>(layerIndex)];
   run.state = state;
   run.time = 0;
@@ -296,7 +298,7 @@ void AnimationStateMachine::AdvanceLayer(int layerIndex, double dt) {
   }
 }
 
-void AnimationStateMachine::ComposeAndWrite() {
+void AnimationStateMachine::Compose() {
   for (Channel& c : channels_) {
     c.position = c.restPosition;
     c.rotation = c.restRotation;
@@ -333,10 +335,36 @@ void AnimationStateMachine::ComposeAndWrite() {
       }
     }
   }
+}
+
+void AnimationStateMachine::Write() {
   for (Channel& c : channels_) {
     if (SceneObject* bone = c.bone.Get())
       bone->GetTransform().SetLocalPose(c.position, glm::normalize(c.rotation));
   }
+}
+
+void AnimationStateMachine::CatchUpPose() {
+  // The pose shown now is the one of the clocks as the last frame left them: layers this
+  // Advance already moved on are composed at their clocks from before it.
+  poseStale_ = false;
+  for (std::size_t l = 0; l < advancedLayers_; ++l) {
+    std::swap(layers_[l].time, clocksBefore_[l].time);
+    std::swap(layers_[l].blendElapsed, clocksBefore_[l].blendElapsed);
+  }
+  Compose();
+  for (std::size_t l = 0; l < advancedLayers_; ++l) {
+    std::swap(layers_[l].time, clocksBefore_[l].time);
+    std::swap(layers_[l].blendElapsed, clocksBefore_[l].blendElapsed);
+  }
+}
+
+void AnimationStateMachine::SetCulled(bool culled) {
+  if (culled == culled_) return;
+  culled_ = culled;
+  if (culled || !poseStale_ || !IsLive() || !EnsureBound()) return;
+  CatchUpPose();
+  Write();
 }
 
 void AnimationStateMachine::Dispatch() {
@@ -367,11 +395,24 @@ void AnimationStateMachine::Dispatch() {
 void AnimationStateMachine::Advance(float dt) {
   if (!EnsureBound()) return;
   const double step = static_cast<double>(std::max(0.0f, dt)) * speed;
+  if (poseStale_) {
+    clocksBefore_.resize(layers_.size());
+    for (std::size_t l = 0; l < layers_.size(); ++l)
+      clocksBefore_[l] = {layers_[l].time, layers_[l].blendElapsed};
+  }
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     TryTransitions(static_cast<int>(l));
     AdvanceLayer(static_cast<int>(l), step);
+    advancedLayers_ = poseStale_ ? l + 1 : 0;
   }
-  ComposeAndWrite();
+  advancedLayers_ = 0;
+  if (culled_) {
+    poseStale_ = true;
+  } else {
+    poseStale_ = false;
+    Compose();
+    Write();
+  }
   Dispatch();
 }
 

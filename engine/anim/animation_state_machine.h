@@ -11,8 +11,14 @@
 // state names and controllers that fail validation are reported once each, never fatal.
 // Does not: animate objects outside its subtree, or blend more than two poses per layer (a
 // transition that interrupts another blends from the pose shown at that moment).
+// Culled (SetCulled): for a character nobody can see, the clocks, transitions and events go
+// on as ever but the pose is neither composed nor written, so the bones hold still. A pose a
+// transition blends from is worked out when the transition fires, and un-culling writes the
+// current pose at once: a character seen again looks exactly as if it had been posed all
+// along.
 // Cost: per frame, one sample per animated bone per layer (a binary search and an Euler
-// conversion) plus a slerp per blend; no allocation after the first frame.
+// conversion) plus a slerp per blend; culled, only the clocks and the transition tests. No
+// allocation after the first frame.
 #pragma once
 
 #include <memory>
@@ -76,6 +82,9 @@ class AnimationStateMachine : public Component {
   // Advances by dt seconds (before the component's speed) and writes the pose; Update
   // calls it with the frame's delta.
   void Advance(float dt);
+  // Stops (true) or resumes (false) composing and writing the pose; see the top.
+  void SetCulled(bool culled);
+  bool IsCulled() const { return culled_; }
   void Update() override;
 
  private:
@@ -106,7 +115,9 @@ class AnimationStateMachine : public Component {
   void TryTransitions(int layerIndex);
   void Enter(int layerIndex, int state, float blend);
   void AdvanceLayer(int layerIndex, double dt);
-  void ComposeAndWrite();
+  void Compose();
+  void Write();
+  void CatchUpPose();
   void Dispatch();
 
   const AnimationController* bound_ = nullptr;
@@ -116,6 +127,17 @@ class AnimationStateMachine : public Component {
   std::vector<LayerRun> layers_;
   std::vector<FiredEvent> fired_;
   std::vector<std::string> warned_;
+  bool culled_ = false;
+  // The layers' last composed poses are older than their clocks (culled since).
+  bool poseStale_ = false;
+  // While Advance runs on a stale pose: how many layers it has advanced, and their clocks
+  // before it did.
+  std::size_t advancedLayers_ = 0;
+  struct LayerClock {
+    double time;
+    float blendElapsed;
+  };
+  std::vector<LayerClock> clocksBefore_;
 };
 
 }  // namespace ql

@@ -1,7 +1,8 @@
 // Ref<T>: a reference to a scene object or component that reads as empty once its target
 // is destroyed. Holding a Ref is safe across frames; holding a raw pointer is not.
 // Cost: one shared control block per referenced target (made on first use), one atomic
-// increment per copy. Reading is two loads and a compare.
+// increment per copy. Reading is two loads and a compare (interface targets too: their cast
+// is made once, when referenced).
 #pragma once
 
 #include <cstddef>
@@ -55,6 +56,7 @@ class Ref {
       block_ = static_cast<const Referenceable*>(target)->RefBlockOf();
     } else if (auto* referenceable = dynamic_cast<const Referenceable*>(target)) {
       block_ = referenceable->RefBlockOf();
+      target_ = target;
     }
   }
   Ref(T& target) : Ref(&target) {}
@@ -66,21 +68,27 @@ class Ref {
     if constexpr (std::is_base_of_v<Referenceable, T>) {
       return static_cast<T*>(block_->target);
     } else {
-      // An interface beside the Referenceable base (a component seen as a target).
-      return dynamic_cast<T*>(block_->target);
+      // An interface beside the Referenceable base (a component seen as a target): its
+      // place in the object never changes, so the cast made when referenced holds.
+      return target_;
     }
   }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool IsEmpty() const { return Get() == nullptr; }
-  void Reset() { block_.reset(); }
+  void Reset() {
+    block_.reset();
+    target_ = nullptr;
+  }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
  private:
   std::shared_ptr<detail::RefBlock> block_;
+  // Interface targets only: the target as T (read only while the block is live).
+  T* target_ = nullptr;
 };
 
 }  // namespace ql

@@ -119,8 +119,14 @@ class World {
   }
   template <class S>
   S* Service() const {
+    // Called many times a frame: the type's own name pointer answers without a string
+    // compare; the full type compare and the cast only run for a service found by a base.
+    const std::type_info& wanted = typeid(S);
     for (const auto& entry : services_) {
-      if (entry.type == typeid(S)) return static_cast<S*>(entry.service.get());
+      if (entry.type.name() == wanted.name()) return static_cast<S*>(entry.service.get());
+    }
+    for (const auto& entry : services_) {
+      if (entry.type == wanted) return static_cast<S*>(entry.service.get());
     }
     for (const auto& entry : services_) {
       if (auto* s = dynamic_cast<S*>(entry.service.get())) return s;

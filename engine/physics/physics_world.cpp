@@ -26,6 +26,9 @@ namespace {
 // Bodies at rest under real gravity at our scale settle below these within a second or two.
 constexpr float kSleepLinear = 1.5f;   // units/s
 constexpr float kSleepAngular = 1.0f;  // radians/s
+// Steps a kinematic body stands still before it sleeps: the first one measures its velocity
+// as zero, so nothing it touches is left pushed.
+constexpr int kKinematicRestSteps = 2;
 // How far past the first touch a fast mover stands while its enter callbacks run.
 constexpr float kMeetDepth = 0.2f;
 
@@ -97,6 +100,36 @@ struct PhysicsWorld::Impl {
   static bool PiecesOf(const btCollisionObject& object, std::vector<Piece>& out);
   static bool Overlap(const Piece& a, const Piece& b);
 
+  // Kept on a trigger pair in the place of a contact algorithm: what its last test found and
+  // the poses that answer held for. While both sides rest unmoved the answer stands; Bullet
+  // frees it with the pair.
+  struct TriggerMemo final : btCollisionAlgorithm {
+    explicit TriggerMemo(const btCollisionAlgorithmConstructionInfo& info)
+        : btCollisionAlgorithm(info) {}
+    void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*,
+                          const btDispatcherInfo&, btManifoldResult*) override {}
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+      return 1;
+    }
+    void getAllContactManifolds(btManifoldArray&) override {}
+    bool Holds(const btCollisionObject& a, const btCollisionObject& b) const {
+      return !a.isActive() && !b.isActive() && &a == object0 && &b == object1 &&
+             a.getUpdateRevisionInternal() == revision0 &&
+             b.getUpdateRevisionInternal() == revision1;
+    }
+    void Remember(const btCollisionObject& a, const btCollisionObject& b) {
+      object0 = &a;
+      object1 = &b;
+      revision0 = a.getUpdateRevisionInternal();
+      revision1 = b.getUpdateRevisionInternal();
+    }
+    const btCollisionObject* object0 = nullptr;
+    const btCollisionObject* object1 = nullptr;
+    int revision0 = 0, revision1 = 0;
+    std::vector<std::pair<Collider*, Collider*>> overlaps;
+  };
+
   btDefaultCollisionConfiguration configuration;
   Dispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
@@ -161,28 +194,53 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
                                       const btDispatcherInfo& info) {
   const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (o0->hasContactResponse() && o1->hasContactResponse()) {
+  auto* memo = dynamic_cast<TriggerMemo*>(pair.m_algorithm);
+  auto bulletsOwnPath = [&] {
+    if (memo) {  // Bullet makes the algorithm it needs in its place
+      memo->~TriggerMemo();
+      dispatcher.freeCollisionAlgorithm(memo);
+      pair.m_algorithm = nullptr;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  };
+  if (o0->hasContactResponse() && o1->hasContactResponse()) {
+    bulletsOwnPath();
     return;
   }
   Impl& impl = *static_cast<Dispatcher&>(dispatcher).physics->impl_;
-  if (!PiecesOf(*o0, impl.piecesA) || !PiecesOf(*o1, impl.piecesB)) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  // Resting pairs are reported too: a sleeping body inside a trigger still stays in it. Its
+  // answer is the last one while neither side has moved since.
+  if (memo && memo->Holds(*o0, *o1)) {
+    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
+    impl.triggerOverlaps.insert(impl.triggerOverlaps.end(), memo->overlaps.begin(),
+                                memo->overlaps.end());
     return;
   }
-  if (pair.m_algorithm) {
+  if (!PiecesOf(*o0, impl.piecesA) || !PiecesOf(*o1, impl.piecesB)) {
+    bulletsOwnPath();
+    return;
+  }
+  if (pair.m_algorithm && !memo) {
     // Made while a side was concave: its manifold would report stale points.
     pair.m_algorithm->~btCollisionAlgorithm();
     dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
     pair.m_algorithm = nullptr;
   }
-  // Resting pairs are tested too: a sleeping body inside a trigger still stays in it.
+  if (!memo) {
+    btCollisionAlgorithmConstructionInfo made(&dispatcher, 0);
+    memo = new (dispatcher.allocateCollisionAlgorithm(sizeof(TriggerMemo))) TriggerMemo(made);
+    pair.m_algorithm = memo;
+  }
+  memo->overlaps.clear();
+  memo->Remember(*o0, *o1);
   if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
   for (const Piece& a : impl.piecesA) {
     for (const Piece& b : impl.piecesB) {
-      if (Overlap(a, b)) impl.triggerOverlaps.emplace_back(a.collider, b.collider);
+      if (Overlap(a, b)) memo->overlaps.emplace_back(a.collider, b.collider);
     }
   }
+  impl.triggerOverlaps.insert(impl.triggerOverlaps.end(), memo->overlaps.begin(),
+                              memo->overlaps.end());
 }
 
 struct PhysicsWorld::Contact {
@@ -652,6 +710,7 @@ void PhysicsWorld::Place(Collider& c) {
   c.object_->setActivationState(ISLAND_SLEEPING);
   c.listIndex_ = static_cast<int>(statics_.size());
   statics_.push_back(&c);
+  SceneryChanged(c, c.layer_);
   WakeAround(*c.object_);
 }
 
@@ -678,6 +737,7 @@ void PhysicsWorld::Unplace(Collider& c, bool rebuildOwner) {
     case P::Trigger:
     case P::Static: {
       std::vector<Collider*>& list = c.placement_ == P::Trigger ? followers_ : statics_;
+      if (c.placement_ == P::Static) SceneryChanged(c, c.layer_);
       if (c.placement_ == P::Trigger) EraseValue(owner->colliders_, &c);
       if (c.object_->getBroadphaseHandle()) {
         WakeTouching(*c.object_);
@@ -889,6 +949,24 @@ void PhysicsWorld::FreeJoint(HingeJoint& joint) {
   joint.connected_ = nullptr;
 }
 
+// ---------------------------------------------------------------- scenery versions
+
+void PhysicsWorld::SceneryChanged(const Collider& collider, int layer) {
+  if (layer < 0 || layer >= kLayerCount) return;
+  ++(collider.trigger_ ? triggerScenery_ : solidScenery_)[static_cast<std::size_t>(layer)];
+}
+
+std::uint64_t PhysicsWorld::SceneryVersion(LayerMask mask, TriggerHits triggers) const {
+  // A sum of counters that only grow: it changes whenever one of them does.
+  std::uint64_t sum = 0;
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    if (!(mask & LayerBit(layer))) continue;
+    sum += solidScenery_[static_cast<std::size_t>(layer)];
+    if (triggers == TriggerHits::Hit) sum += triggerScenery_[static_cast<std::size_t>(layer)];
+  }
+  return sum;
+}
+
 // ---------------------------------------------------------------- waking
 
 void PhysicsWorld::WakeTouching(btCollisionObject& object) {
@@ -952,20 +1030,28 @@ void PhysicsWorld::SyncAll() {
         // Kinematic bodies keep the old pose as the interpolation pose: Bullet derives the
         // velocity they push with from the difference.
         rb.setInterpolationWorldTransform(target);
-        rb.activate(true);
       }
+      rb.activate(true);
+      body->stillSteps_ = 0;
+    } else if (body->kinematic_ && rb.isActive() && ++body->stillSteps_ >= kKinematicRestSteps) {
+      // Still since the step that measured its velocity as zero: no bounds, broadphase or
+      // velocity updates until code moves it again.
+      rb.forceActivationState(ISLAND_SLEEPING);
     }
   }
   for (Collider* c : statics_) {
     const Transform& t = c->GetTransform();
     const unsigned version = t.WorldVersion();
     if (c->Object().Layer() != c->layer_) {
+      SceneryChanged(*c, c->layer_);
       c->layer_ = c->Object().Layer();
+      SceneryChanged(*c, c->layer_);
       impl_->world.refreshBroadphaseProxy(c->object_.get());
       WakeAround(*c->object_);
     }
     if (version == c->syncedVersion_) continue;
     c->syncedVersion_ = version;
+    SceneryChanged(*c, c->layer_);
     if (t.Parent() != c->syncedParent_ || OwnerFor(*c) ||
         !SameVec(t.LossyScale(), c->shapeScale_, 1e-4f)) {
       c->syncedParent_ = t.Parent();

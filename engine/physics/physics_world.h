@@ -89,6 +89,11 @@ class PhysicsWorld : public WorldService {
   // Pushes transforms moved since the last step into the simulation now.
   void SyncTransforms();
 
+  // Changes whenever a static collider on one of these layers (triggers only if asked) is
+  // added, removed, moved or changes layer: a query answered by static scenery alone still
+  // holds while this stays the same. Costs a pass over the 32 layers.
+  std::uint64_t SceneryVersion(LayerMask mask, TriggerHits triggers) const;
+
   void OnFixedStep(World& world, float step) override;
 
   // For tests and tools.
@@ -141,6 +146,7 @@ class PhysicsWorld : public WorldService {
   void EndContactsOf(Collider& collider);
   void PlaceMover(const Contact& contact);
   void ReleaseMovers();
+  void SceneryChanged(const Collider& collider, int layer);
   void WakeTouching(btCollisionObject& object);
   void WakeAround(btCollisionObject& object);
 
@@ -169,6 +175,8 @@ class PhysicsWorld : public WorldService {
   std::vector<RigidBody*> placedMovers_;
   std::vector<Collider*> scratchColliders_;
   std::uint64_t nextColliderId_ = 0;
+  std::array<std::uint64_t, kLayerCount> solidScenery_{};  // changes per layer
+  std::array<std::uint64_t, kLayerCount> triggerScenery_{};
   std::uint32_t stepCount_ = 0;
   float lastStep_ = 0.02f;
   int delivering_ = 0;

@@ -55,7 +55,10 @@ void RigidBody::ApplyMassAndMode() {
     // so that Bullet derives its velocity from its moves.
     flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
     rb_->setCollisionFlags(flags);
-    rb_->forceActivationState(DISABLE_DEACTIVATION);
+    // Awake until it has stood still for a few steps (PhysicsWorld::SyncAll puts it to
+    // sleep then, and wakes it when code moves it).
+    rb_->forceActivationState(ACTIVE_TAG);
+    stillSteps_ = 0;
     rb_->setFlags(rb_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rb_->setGravity(btVector3(0, 0, 0));
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/animation_state_machine.h"
 #include "engine/anim/humanoid_rig.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/hinge_joint.h"
@@ -138,6 +139,10 @@ bool Puppet::EnsureBound() {
 }
 
 void Puppet::Rebind() {
+  if (culled_) {  // the parts and bones are read afresh below
+    culled_ = false;
+    if (AnimationStateMachine* animation = animation_.Get()) animation->SetCulled(false);
+  }
   bound_ = true;
   parts_.clear();
   bones_.clear();
@@ -170,7 +175,9 @@ void Puppet::Rebind() {
       stack.push_back({*it, self});
   }
   // Bones of the animated character, parents first.
+  animation_ = nullptr;
   if (SceneObject* character = target.Get()) {
+    animation_ = character->Get<AnimationStateMachine>();
     std::vector<std::pair<Transform*, int>> walk;
     for (auto it = character->GetTransform().Children().rbegin();
          it != character->GetTransform().Children().rend(); ++it) {
@@ -235,6 +242,7 @@ void Puppet::Rebind() {
 }
 
 void Puppet::SetMode(PuppetMode next) {
+  if (next != PuppetMode::Kinematic) SetCulled(false);  // posed before it moves on its own
   mode = next;
   if (!EnsureBound()) return;
   const PuppetMode from = applied_;
@@ -301,7 +309,17 @@ void Puppet::FixedUpdate() {
 }
 
 void Puppet::LateUpdate() {
-  Follow();
+  if (!culled_) Follow();
+}
+
+void Puppet::SetCulled(bool culled) {
+  if (culled && (applied_ != PuppetMode::Kinematic || !EnsureBound())) culled = false;
+  if (culled == culled_) return;
+  culled_ = culled;
+  if (AnimationStateMachine* animation = animation_.Get()) animation->SetCulled(culled);
+  // Back in view: the pose the animation has now, and the bodies on it, before anything
+  // reads them.
+  if (!culled) Follow();
 }
 
 void Puppet::Follow() {

@@ -17,8 +17,14 @@
 // for any mass and any fixed step; joints are re-made within their limits after Disabled.
 // Does not: blend between modes over time, or pull a body that code made kinematic (it stays
 // where it was put, and the character follows it).
+// Culled (SetCulled, Kinematic only): for a character nobody can see or touch, the puppet
+// and the animation of its target stop posing: the bodies hold still (and the physics lets
+// them sleep) while the animation's clocks and events go on. Un-culling, or leaving
+// Kinematic mode, poses the character and places the bodies at once, exactly where they
+// would have been.
 // Cost: per fixed step in Active mode, a handful of quaternion operations per body (no
-// allocation); per frame, one pose read per rig bone and one write per body.
+// allocation); per frame, one pose read per rig bone and one write per body (nothing
+// while culled).
 #pragma once
 
 #include <string>
@@ -29,6 +35,7 @@
 
 namespace ql {
 
+class AnimationStateMachine;
 class RigidBody;
 class HingeJoint;
 
@@ -105,6 +112,10 @@ class Puppet : public Component {
   // Re-reads the parts and the target's bones (after building or rebuilding them).
   void Rebind();
 
+  // See the top. Only a Kinematic puppet is culled; asking in another mode un-culls.
+  void SetCulled(bool culled);
+  bool IsCulled() const { return culled_; }
+
   // The per-step and per-frame work, public for tools that drive a puppet by hand.
   void Pull(float step);
   void Follow();
@@ -152,6 +163,8 @@ class Puppet : public Component {
   bool deathReported_ = false;
   bool haveAnimatedPose_ = false;
   bool jointsToCheck_ = false;
+  bool culled_ = false;
+  Ref<AnimationStateMachine> animation_;  // of the target, culled along with the puppet
 };
 
 }  // namespace ql

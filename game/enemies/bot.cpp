@@ -12,14 +12,13 @@
 #include "game/enemies/hostage.h"
 #include "game/enemies/hostage_spawner.h"
 #include "game/enemies/i_bot_state.h"
+#include "game/enemies/out_of_sight.h"
 #include "game/flow/water.h"
 #include "game/runtime/events.h"
 
 namespace ql {
 
 namespace {
-// Hero distance under which a kinematic ragdoll turns active.
-constexpr float kRagdollWakeDistance = 200;
 // Ground probe: ray length, "down" below this height, "no ground" above that one.
 constexpr float kProbeLength = 50;
 constexpr float kDownHeight = 6;
@@ -145,6 +144,8 @@ void Bot::Start() {
 // ---- state host ----
 
 void Bot::ChangeState(BotState targetState) {
+  // Every state starts from the pose the bot shows.
+  if (Puppet* p = puppet.Get()) p->SetCulled(false);
   if (botState == BotState::Dead) {
     if (Puppet* p = puppet.Get()) p->SetMode(PuppetMode::Disabled);
     return;
@@ -204,6 +205,7 @@ SceneObject& Bot::InstantiateGO(const SceneObject& original) {
 // ---- per frame and per physics step ----
 
 void Bot::Update() {
+  UpdatePosing();
   const float deltaTime = GetWorld().Time().DeltaTime();
   UpdatePinWeight(deltaTime);
   if (currentBotState) currentBotState->OnUpdate(deltaTime);
@@ -230,6 +232,21 @@ void Bot::Update() {
     SetDeathType(DeathType::OFF_PLATFORM);
     ChangeState(BotState::Dead);
   }
+}
+
+void Bot::UpdatePosing() {
+  Puppet* p = puppet.Get();
+  if (!p) return;
+  p->SetCulled(MayStopPosing(*p));
+}
+
+bool Bot::MayStopPosing(const Puppet& p) {
+  // Only an idle bot that follows its animation exactly: it is moved by nothing else, and
+  // whatever changes that (a state change, a hit, an explosion, the hero coming near) makes
+  // it pose again first.
+  if (p.Mode() != PuppetMode::Kinematic || botState != BotState::Idle || IsDestroyed())
+    return false;
+  return OutOfSight(GetWorld(), player.Get(), GetTransform().Position(), PointOf(hip));
 }
 
 void Bot::UpdatePinWeight(float deltaTime) {
@@ -260,14 +277,24 @@ void Bot::ProbeGround() {
   PhysicsWorld& physics = PhysicsWorld::Of(GetWorld());
   const Vec3 down(0, -1, 0);
   const Vec3 hipAt = hipObject->GetTransform().Position();
-  // The bot's own ragdoll and vehicle are not ground: the ray looks through them.
-  const std::optional<RaycastHit> hit =
-      physics.Raycast(hipAt, down, kProbeLength, layers, TriggerHits::Ignore, &Object());
-  if (!hit) {
-    NoSurfaceUnder = true;
-    return;
+  float h = 0;
+  const Puppet* p = puppet.Get();
+  const std::uint64_t scenery = physics.SceneryVersion(layers, TriggerHits::Ignore);
+  if (p && p->IsCulled() && groundProbe.scenery == scenery && groundProbe.hip == hipAt) {
+    // Held still over the same static ground as at the last probe: the same answer.
+    h = groundProbe.height;
+  } else {
+    // The bot's own ragdoll and vehicle are not ground: the ray looks through them.
+    const std::optional<RaycastHit> hit =
+        physics.Raycast(hipAt, down, kProbeLength, layers, TriggerHits::Ignore, &Object());
+    groundProbe.scenery = ~std::uint64_t(0);
+    if (!hit) {
+      NoSurfaceUnder = true;
+      return;
+    }
+    h = std::abs(hipAt.y - hit->point.y);
+    if (!hit->body) groundProbe = {scenery, hipAt, h};
   }
-  const float h = std::abs(hipAt.y - hit->point.y);
   NoSurfaceUnder = false;
   if (h > kNoGroundHeight) {
     NoSurfaceUnder = true;

@@ -5,11 +5,13 @@
 // the bot is their host: ChangeState picks the object for a state from the bot type's
 // overrides or the defaults, and forwards the frame and physics-step calls to it.
 //
-// Costs: per frame, the current state's work, a pin-weight step and two height checks; per
-// physics step, one downward ray from the hip. No allocation after the first frame.
+// Costs: per frame, the current state's work, a pin-weight step, two height checks and a
+// view test; per physics step, one downward ray from the hip (none while it stops posing and
+// the scenery under it stands as it was). No allocation after the first frame.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -209,6 +211,10 @@ class Bot : public Component, public ITarget {
   void OnGameStarted(const EventPayload&);
   void OnGameOver(const EventPayload& data);
   void OnExplosiveExploded(const EventPayload& data);
+  // An idle bot that nobody can see or touch (far from the hero, out of the camera's
+  // view) stops posing: its animation clocks and events go on, its ragdoll sleeps.
+  void UpdatePosing();
+  bool MayStopPosing(const Puppet& p);
   void UpdatePinWeight(float deltaTime);
   void ProbeGround();
   float RagdollRootHeight() const;
@@ -255,6 +261,13 @@ class Bot : public Component, public ITarget {
   Ref<Water> water;
   Ref<RigidBody> hipBody;
   Ref<SceneObject> ragdollRoot;
+  // The last ground probe that met static scenery: the scenery's version, the hip's place
+  // and its height above the ground. A culled bot reuses it while neither changes.
+  struct GroundProbe {
+    std::uint64_t scenery = ~std::uint64_t(0);
+    Vec3 hip{0};
+    float height = 0;
+  } groundProbe;
 };
 
 }  // namespace ql

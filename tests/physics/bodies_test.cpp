@@ -127,6 +127,58 @@ TEST_F(PhysicsTest, KinematicBodyPushesADynamicOne) {
   EXPECT_EQ(pusher.GetTransform().Position().y, 1);
 }
 
+// A kinematic body code leaves alone sleeps (the simulation stops refreshing its bounds and
+// broadphase entry); moving it by its transform, by SetPosition or by its parent wakes it,
+// and asleep it still stops what falls on it and keeps its trigger overlaps.
+TEST_F(PhysicsTest, KinematicBodySleepsWhileStillAndWakesWhenMoved) {
+  SceneObject& carrier = Object("Carrier", {0, 0, 0});
+  RigidBody& post = DynamicBox("Post", {0, 2, 0}, {2, 2, 2});
+  post.GetTransform().SetParent(&carrier.GetTransform());
+  post.SetKinematic(true);
+  Log(StaticBox("Zone", {0, 2, 0}, {4, 4, 4}, true), "zone");
+  Steps(1);
+  EXPECT_FALSE(post.IsSleeping());
+  Steps(2);
+  EXPECT_TRUE(post.IsSleeping());
+
+  struct Move {
+    const char* how;
+    std::function<void()> move;
+  };
+  const Move moves[] = {
+      {"transform",
+       [&] {
+         post.GetTransform().Translate({0.5f, 0, 0});
+       }},
+      {"SetPosition", [&] { post.SetPosition(post.GetTransform().Position() + Vec3(0.5f, 0, 0)); }},
+      {"parent",
+       [&] {
+         carrier.GetTransform().Translate({0.5f, 0, 0});
+       }},
+  };
+  float x = 0;
+  for (const Move& m : moves) {
+    m.move();
+    x += 0.5f;
+    Steps(1);
+    EXPECT_FALSE(post.IsSleeping()) << m.how;
+    EXPECT_NEAR(post.Position().x, x, 1e-5f) << m.how;
+    Steps(3);
+    EXPECT_TRUE(post.IsSleeping()) << m.how;
+  }
+  // Still in the trigger after sleeping through it all: no exit, stays go on.
+  journal.clear();
+  Steps(5);
+  EXPECT_EQ(Count(journal, "zone: trigger exit Post"), 0);
+  EXPECT_EQ(Count(journal, "zone: trigger stay Post"), 5);
+
+  // A box dropped on the sleeping post lands on it.
+  RigidBody& crate = DynamicBox("Crate", {x, 6, 0}, {1, 1, 1});
+  Seconds(1.5f);
+  EXPECT_NEAR(crate.GetTransform().Position().y, 3.5f, 0.1f);
+  EXPECT_TRUE(post.IsSleeping());
+}
+
 TEST_F(PhysicsTest, BodiesOnADestroyedPlatformFallAtOnce) {
   SceneObject& platform = StaticBox("Platform", {0, 10, 0}, {10, 1, 10});
   RigidBody& crate = DynamicBox("Crate", {0, 11.5f, 0}, {2, 2, 2});

@@ -191,6 +191,73 @@ TEST_F(PuppetWorld, KinematicPuppetMatchesTheAnimationExactly) {
   for (const Puppet::Part& p : puppet->Parts()) EXPECT_TRUE(p.body->IsKinematic());
 }
 
+// Culled, a kinematic puppet and its animation hold still and its bodies sleep; un-culled
+// (or made active) it stands exactly where it would have stood, its clocks having run on.
+TEST_F(PuppetWorld, CulledPuppetHoldsStillThenStandsWhereItWouldHaveStood) {
+  Animate("Walk");
+  puppet->SetMode(PuppetMode::Kinematic);
+  const int framesBefore = 15;
+  Run(framesBefore * kStep);
+  // A twin never culled: a second machine on a copy of the rig, advanced alongside.
+  SceneObject& twin = world.CreateObject("TwinAnim");
+  HumanoidRig twinRig = BuildHumanoidRig(twin);
+  auto& twinAnim = twin.AddComponent<AnimationStateMachine>();
+  twinAnim.SetController(anim->controller);
+  ASSERT_TRUE(twinAnim.Play("Walk"));
+  twinAnim.SetEnabled(false);  // advanced by hand, in step with the bot's
+  for (int i = 0; i < framesBefore; ++i) twinAnim.Advance(kStep);
+  auto expectAsTwin = [&](const char* when) {
+    for (const Puppet::Part& p : puppet->Parts()) {
+      const Transform& bone =
+          character->GetTransform().FindDeep(p.object->Name())->Object().GetTransform();
+      const Transform& other =
+          twin.GetTransform().FindDeep(p.object->Name())->Object().GetTransform();
+      EXPECT_GT(std::abs(glm::dot(bone.LocalRotation(), other.LocalRotation())), 1 - 1e-6f)
+          << when << " " << p.object->Name();
+      // The body sits on its bone.
+      EXPECT_LT(glm::distance(p.object->GetTransform().Position(), bone.Position()), 1e-4f)
+          << when << " " << p.object->Name();
+    }
+  };
+  expectAsTwin("before culling");
+
+  puppet->SetCulled(true);
+  ASSERT_TRUE(puppet->IsCulled());
+  EXPECT_TRUE(anim->IsCulled());
+  const Vec3 heldHand = BodyAt(B::LeftHand);
+  const Vec3 heldBone = BoneAt(B::LeftHand);
+  for (int i = 0; i < 20; ++i) {
+    Run(kStep);
+    twinAnim.Advance(kStep);
+  }
+  EXPECT_EQ(BodyAt(B::LeftHand), heldHand);
+  EXPECT_EQ(BoneAt(B::LeftHand), heldBone);
+  for (const Puppet::Part& p : puppet->Parts())
+    EXPECT_TRUE(p.body->IsSleeping()) << p.object->Name();
+
+  puppet->SetCulled(false);
+  expectAsTwin("un-culled");
+  for (int i = 0; i < 5; ++i) {
+    Run(kStep);
+    twinAnim.Advance(kStep);
+    expectAsTwin("after");
+  }
+
+  // Going active un-culls first, so the pull starts from the pose shown now.
+  puppet->SetCulled(true);
+  for (int i = 0; i < 10; ++i) {
+    Run(kStep);
+    twinAnim.Advance(kStep);
+  }
+  puppet->SetMode(PuppetMode::Active);
+  EXPECT_FALSE(puppet->IsCulled());
+  EXPECT_FALSE(anim->IsCulled());
+  expectAsTwin("made active");
+  // Only a kinematic puppet is culled.
+  puppet->SetCulled(true);
+  EXPECT_FALSE(puppet->IsCulled());
+}
+
 // Turn of each jointed part about its hinge, from rest, in degrees.
 float Turn(const Puppet::Part& child, const Puppet::Part& parent) {
   Quat q = glm::inverse(parent.object->GetTransform().Rotation()) *
