@@ -874,6 +874,7 @@ void PhysicsWorld::Teleport(RigidBody& body) {
   body.rb_->setWorldTransform(target);
   body.rb_->setInterpolationWorldTransform(target);
   body.rb_->activate(true);
+  body.stillSteps_ = 0;
   body.syncedVersion_ = t.WorldVersion();
   impl_->world.updateSingleAabb(body.rb_.get());
 }
@@ -969,6 +970,24 @@ std::uint64_t PhysicsWorld::SceneryVersion(LayerMask mask, TriggerHits triggers)
 
 // ---------------------------------------------------------------- waking
 
+void PhysicsWorld::NoteKinematicTouches() {
+  // Bullet wakes a dynamic body near an awake kinematic one on every step; a kinematic body
+  // that has such a neighbour stays awake for it (see SyncAll).
+  btDispatcher& dispatcher = impl_->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* sides[2] = {m->getBody0(), m->getBody1()};
+    for (int s = 0; s < 2; ++s) {
+      const btCollisionObject* self = sides[s];
+      const btCollisionObject* other = sides[1 - s];
+      if (self->getUserIndex() != bullet::kBodyObject || !self->isKinematicObject() ||
+          other->isStaticOrKinematicObject() || !self->hasContactResponse())
+        continue;
+      static_cast<RigidBody*>(self->getUserPointer())->touchedDynamicAt_ = stepCount_ + 1;
+    }
+  }
+}
+
 void PhysicsWorld::WakeTouching(btCollisionObject& object) {
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
@@ -1031,6 +1050,11 @@ void PhysicsWorld::SyncAll() {
         // velocity they push with from the difference.
         rb.setInterpolationWorldTransform(target);
       }
+      rb.activate(true);
+      body->stillSteps_ = 0;
+    } else if (body->kinematic_ && body->touchedDynamicAt_ == stepCount_) {
+      // Near a dynamic body: awake (and never put to sleep by Bullet either), so that it
+      // keeps that body awake as a kinematic body always has.
       rb.activate(true);
       body->stillSteps_ = 0;
     } else if (body->kinematic_ && rb.isActive() && ++body->stillSteps_ >= kKinematicRestSteps) {
@@ -1128,6 +1152,7 @@ void PhysicsWorld::OnFixedStep(World&, float step) {
   SyncAll();
   impl_->triggerOverlaps.clear();
   impl_->world.stepSimulation(step, 0, step);
+  NoteKinematicTouches();
   found_.clear();
   Sweep();
   WriteBack();

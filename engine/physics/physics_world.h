@@ -147,6 +147,7 @@ class PhysicsWorld : public WorldService {
   void PlaceMover(const Contact& contact);
   void ReleaseMovers();
   void SceneryChanged(const Collider& collider, int layer);
+  void NoteKinematicTouches();
   void WakeTouching(btCollisionObject& object);
   void WakeAround(btCollisionObject& object);
 

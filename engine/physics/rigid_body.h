@@ -7,15 +7,16 @@
 // there (velocity kept), a kinematic one is swept there over the next step so it pushes what
 // it meets. Forces, velocity changes and mode switches wake a sleeping body, so it reacts in
 // the very next step. The body's pose is written back to the transform after each step, only
-// for bodies that moved. A kinematic body that code has not moved for two steps sleeps: it
-// costs the simulation nothing, yet still stops what meets it and is found by queries, until
-// code moves it again.
+// for bodies that moved. A kinematic body that code has not moved for two steps, and that
+// has no dynamic body near it, sleeps: it costs the simulation nothing, yet still stops what
+// meets it and is found by queries, until code moves it again.
 // Does not: scale bodies continuously (a scale change rebuilds the shapes), treat a kinematic
 // body's transform as anything but its target, or simulate without a PhysicsWorld service
 // (the first body or collider installs one).
 // Costs: per step, one version compare for a body that rests; a pose write for one that moves.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -137,6 +138,7 @@ class RigidBody : public Component {
   int depth_ = 0;
   int listIndex_ = -1;
   int stillSteps_ = 0;  // kinematic: steps since code last moved it
+  std::uint32_t touchedDynamicAt_ = 0;  // kinematic: the step it last had a dynamic neighbour
   bool inWorld_ = false;
   bool shapeDirty_ = false;
   bool modeDirty_ = false;

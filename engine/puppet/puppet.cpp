@@ -175,9 +175,7 @@ void Puppet::Rebind() {
       stack.push_back({*it, self});
   }
   // Bones of the animated character, parents first.
-  animation_ = nullptr;
   if (SceneObject* character = target.Get()) {
-    animation_ = character->Get<AnimationStateMachine>();
     std::vector<std::pair<Transform*, int>> walk;
     for (auto it = character->GetTransform().Children().rbegin();
          it != character->GetTransform().Children().rend(); ++it) {
@@ -316,6 +314,11 @@ void Puppet::SetCulled(bool culled) {
   if (culled && (applied_ != PuppetMode::Kinematic || !EnsureBound())) culled = false;
   if (culled == culled_) return;
   culled_ = culled;
+  // The target's animation as it is now (it may have been added after the parts were read).
+  if (culled) {
+    SceneObject* character = target.Get();
+    animation_ = character ? character->Get<AnimationStateMachine>() : nullptr;
+  }
   if (AnimationStateMachine* animation = animation_.Get()) animation->SetCulled(culled);
   // Back in view: the pose the animation has now, and the bodies on it, before anything
   // reads them.

@@ -129,8 +129,7 @@ TEST_P(Culling, UnculledPoseAndEventsMatchATwinNeverCulled) {
     culled.anim->Advance(0.07f);
     if (culled.anim->IsCulled()) {
       // Nothing is written while culled.
-      EXPECT_NEAR(std::abs(glm::dot(culled.arm->GetTransform().LocalRotation(), heldArm)), 1, 1e-7f)
-          << "frame " << frame;
+      EXPECT_TRUE(culled.arm->GetTransform().LocalRotation() == heldArm) << "frame " << frame;
     } else {
       ExpectSamePose(seen, culled, frame);
     }

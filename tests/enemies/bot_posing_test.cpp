@@ -66,9 +66,9 @@ TEST_F(BotPosing, AnUnseenFarBotHoldsStillAndPosesAtOnceWhenSeen) {
   EXPECT_FALSE(Culled(*seen));
   ASSERT_TRUE(Culled(*unseen));
   for (const Puppet::Part& p : unseen->GetPuppet()->Parts()) EXPECT_TRUE(p.body->IsSleeping());
-  const Vec3 held = Part(*unseen, "LeftHand").GetTransform().Position();
+  const Vec3 held = Part(*unseen, "LeftForeArm").GetTransform().Position();
   Run(0.4f);
-  EXPECT_EQ(Part(*unseen, "LeftHand").GetTransform().Position(), held);
+  EXPECT_EQ(Part(*unseen, "LeftForeArm").GetTransform().Position(), held);
 
   // The camera turns to it: posed in that very frame, as its twin is.
   LookFrom({0, 40, -450}, {400, 10, -300});
@@ -106,7 +106,7 @@ TEST_F(BotPosing, AHitOrAWakeUnculsTheBotBeforeItReacts) {
   EXPECT_FALSE(Culled(*unseen));
 
   // The hero coming near: never culled within its reach, out of view or not.
-  auto [other, near] = MakeTwins({0, 0, 100}, {-400, 0, -300});
+  auto [other, near] = MakeTwins({0, 0, -380}, {-400, 0, -300});
   Run(0.3f);
   ASSERT_TRUE(Culled(*near));
   HeroAt({-300, 0, -300});

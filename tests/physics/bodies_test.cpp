@@ -172,10 +172,16 @@ TEST_F(PhysicsTest, KinematicBodySleepsWhileStillAndWakesWhenMoved) {
   EXPECT_EQ(Count(journal, "zone: trigger exit Post"), 0);
   EXPECT_EQ(Count(journal, "zone: trigger stay Post"), 5);
 
-  // A box dropped on the sleeping post lands on it.
+  // A box dropped on the sleeping post lands on it; while it rests there the post stays
+  // awake and keeps it awake, as a kinematic body always has; once it is gone the post
+  // sleeps again.
   RigidBody& crate = DynamicBox("Crate", {x, 6, 0}, {1, 1, 1});
-  Seconds(1.5f);
+  Seconds(3);
   EXPECT_NEAR(crate.GetTransform().Position().y, 3.5f, 0.1f);
+  EXPECT_FALSE(post.IsSleeping());
+  EXPECT_FALSE(crate.IsSleeping());
+  world.Destroy(crate.Object());
+  Steps(4);
   EXPECT_TRUE(post.IsSleeping());
 }
 

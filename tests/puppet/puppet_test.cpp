@@ -200,7 +200,7 @@ TEST_F(PuppetWorld, CulledPuppetHoldsStillThenStandsWhereItWouldHaveStood) {
   Run(framesBefore * kStep);
   // A twin never culled: a second machine on a copy of the rig, advanced alongside.
   SceneObject& twin = world.CreateObject("TwinAnim");
-  HumanoidRig twinRig = BuildHumanoidRig(twin);
+  BuildHumanoidRig(twin);
   auto& twinAnim = twin.AddComponent<AnimationStateMachine>();
   twinAnim.SetController(anim->controller);
   ASSERT_TRUE(twinAnim.Play("Walk"));
@@ -224,14 +224,14 @@ TEST_F(PuppetWorld, CulledPuppetHoldsStillThenStandsWhereItWouldHaveStood) {
   puppet->SetCulled(true);
   ASSERT_TRUE(puppet->IsCulled());
   EXPECT_TRUE(anim->IsCulled());
-  const Vec3 heldHand = BodyAt(B::LeftHand);
-  const Vec3 heldBone = BoneAt(B::LeftHand);
+  const Vec3 heldHand = BodyAt(B::LeftForeArm);
+  const Vec3 heldBone = BoneAt(B::LeftForeArm);
   for (int i = 0; i < 20; ++i) {
     Run(kStep);
     twinAnim.Advance(kStep);
   }
-  EXPECT_EQ(BodyAt(B::LeftHand), heldHand);
-  EXPECT_EQ(BoneAt(B::LeftHand), heldBone);
+  EXPECT_EQ(BodyAt(B::LeftForeArm), heldHand);
+  EXPECT_EQ(BoneAt(B::LeftForeArm), heldBone);
   for (const Puppet::Part& p : puppet->Parts())
     EXPECT_TRUE(p.body->IsSleeping()) << p.object->Name();
 
