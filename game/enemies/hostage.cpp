@@ -3,7 +3,6 @@
 #include "engine/anim/animation_state_machine.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/puppet/puppet.h"
-#include "game/enemies/out_of_sight.h"
 #include "game/flow/move_on_path.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
@@ -25,30 +24,7 @@ void Hostage::Awake() {
 }
 
 void Hostage::Start() {
-  hero = GetWorld().FindWithTag("Player");
   EventManager::TriggerEvent(Events::OnHostageInstantiated, static_cast<Component*>(this));
-}
-
-void Hostage::Update() {
-  Puppet* p = puppet.Get();
-  if (!p) return;
-  if (restingOutOfSight && p->Mode() != PuppetMode::Kinematic) restingOutOfSight = false;
-  const bool waiting = (state == State::Tied || state == State::Held) && !IsHostageDead &&
-                       p->Life() == PuppetLife::Alive;
-  const bool away = waiting && OutOfSight(GetWorld(), hero.Get(), Position(), Position());
-  if (away) {
-    if (!restingOutOfSight && p->Mode() != PuppetMode::Disabled) {
-      modeBeforeRest = static_cast<int>(p->Mode());
-      restingOutOfSight = true;
-      p->SetMode(PuppetMode::Kinematic);
-    }
-    p->SetCulled(true);
-  } else if (restingOutOfSight) {
-    restingOutOfSight = false;
-    p->SetMode(static_cast<PuppetMode>(modeBeforeRest));  // posed first (SetMode un-culls)
-  } else {
-    p->SetCulled(false);
-  }
 }
 
 void Hostage::OnDestroy() {

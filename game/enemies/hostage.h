@@ -3,12 +3,8 @@
 // attacker is dead too. A living bot that touches it, or any arrow that hits it, kills it and
 // loses the level. To the game controller and the hero it is a target.
 //
-// Far from the hero and out of sight while she waits, her ragdoll follows her animation
-// kinematically and stops posing (it sleeps); seen again, or near, she is pulled as before,
-// from the pose her animation shows.
-//
-// Costs: per frame, one sight test; one callback per attacker state change and one per
-// contact with its trigger volume.
+// Costs: nothing per frame; one callback per attacker state change and one per contact with
+// its trigger volume.
 #pragma once
 
 #include <cstdint>
@@ -93,7 +89,6 @@ class Hostage : public Component, public ITarget {
 
   void Awake() override;
   void Start() override;
-  void Update() override;
   void OnDestroy() override;
   void OnTriggerEnter(Collider& other) override;
 
@@ -108,10 +103,6 @@ class Hostage : public Component, public ITarget {
   void RaiseKilled();
 
   Ref<Bot> holder;
-  Ref<SceneObject> hero;
-  // Her ragdoll was made kinematic while out of sight, from this mode.
-  bool restingOutOfSight = false;
-  int modeBeforeRest = 0;
 };
 
 template <>

@@ -40,9 +40,11 @@ bool OutOfSight(World& world, const SceneObject* hero, const Vec3& root, const V
   if (!hero) return false;
   const Vec3 away = hero->GetTransform().Position() - root;
   if (glm::dot(away, away) < kRagdollWakeDistance * kRagdollWakeDistance) return false;
-  RenderScene& scene = RenderScene::Of(world);
-  const Camera* camera = scene.MainCamera();
+  // Looked up, not installed: a world that draws nothing has no camera to hide from.
+  const RenderScene* found = world.Service<RenderScene>();
+  const Camera* camera = found ? found->MainCamera() : nullptr;
   if (!camera) return false;
+  const RenderScene& scene = *found;
   const float aspect =
       scene.ScreenHeight() > 0 && scene.ScreenWidth() > 0
           ? static_cast<float>(scene.ScreenWidth()) / static_cast<float>(scene.ScreenHeight())
