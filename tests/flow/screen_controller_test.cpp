@@ -223,8 +223,7 @@ TEST_F(Screens, WithoutTheDebugSwitchHoldingDoesNothing) {
 TEST_F(Screens, FirstFrameTurnsTheLightAndReadsTheOnboardingCohort) {
   Open("CounterABv1point6");
   SceneObject* light = nullptr;
-  world->SetSceneBuilder([&](World& w, int index) {
-    if (index != 1) return;
+  SetGameScene([&](World& w) {
     BuildGameScene(w);
     light = &w.CreateObject("Sun");
     screens->directionalLight = light;
