@@ -313,8 +313,7 @@ TEST_F(Screens, LevelWithTextFallsBackWithoutTranslations) {
 TEST_F(Screens, LevelLabelsHoldTheLevelBeforeTheFirstFrameIsDrawn) {
   Open("");
   Ref<TextLabel> hud, nextNumber, title;
-  world->SetSceneBuilder([&](World& w, int index) {
-    if (index != 1) return;
+  SetGameScene([&](World& w) {
     BuildGameScene(w);
     SceneObject& label = w.CreateObject("LevelLabel");
     label.SetActive(false);
