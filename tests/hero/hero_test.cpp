@@ -32,7 +32,7 @@ struct HeroRun : ::testing::Test, test::GameWorld {
   Hero* hero = nullptr;
   std::vector<std::string> gameOver;
 
-  HeroRun() : GameWorld("hero") {}
+  HeroRun() : test::GameWorld("hero") {}
 
   void SetUp() override {
     OpenWorld([](World& w) {

@@ -31,36 +31,36 @@ inline SceneObject& AddEventBus(World& w) {
   return bus;
 }
 
-class GameWorld {
+// P: the kind of publisher services, SimulatedPublisher or a test's own kind of it.
+template <class P>
+class GameWorldWith {
  public:
   std::filesystem::path dir;
   std::unique_ptr<World> world;
-  std::shared_ptr<SimulatedPublisher> publisher;
+  std::shared_ptr<P> publisher;
   GameController* controller = nullptr;
 
   // name: the temporary folder's prefix, so that a left-over folder says whose it was.
-  explicit GameWorld(const std::string& name) {
+  explicit GameWorldWith(const std::string& name) {
     RegisterGameTypes();
     std::string pattern = "/tmp/ql-" + name + "-XXXXXX";
     dir = mkdtemp(pattern.data());
   }
-  ~GameWorld() {
+  ~GameWorldWith() {
     world.reset();
     KestrelSdk::SetServices(nullptr);
     std::filesystem::remove_all(dir);
   }
-  GameWorld(const GameWorld&) = delete;
-  GameWorld& operator=(const GameWorld&) = delete;
+  GameWorldWith(const GameWorldWith&) = delete;
+  GameWorldWith& operator=(const GameWorldWith&) = delete;
 
   // The publisher services the controller reads its cohort from at creation: call before
-  // OpenWorld. P is SimulatedPublisher or a test's own kind of it.
-  template <class P = SimulatedPublisher>
+  // OpenWorld (which otherwise makes them with default settings).
   P& UsePublisher(PublisherSettings settings = {}) {
     settings.analyticsLog = dir / "analytics.jsonl";
-    auto made = std::make_shared<P>(settings);
-    publisher = made;
-    KestrelSdk::SetServices(made);
-    return *made;
+    publisher = std::make_shared<P>(settings);
+    KestrelSdk::SetServices(publisher);
+    return *publisher;
   }
 
   // A fresh world over the same folder (a later run of the game), its game scene the bus
@@ -95,5 +95,7 @@ class GameWorld {
     world->LoadSceneNow(1);
   }
 };
+
+using GameWorld = GameWorldWith<SimulatedPublisher>;
 
 }  // namespace ql::test
