@@ -9,6 +9,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_scene.h"
 #include "engine/render/segmented_renderer.h"
 #include "engine/render/trail_renderer.h"
 
@@ -89,6 +90,34 @@ TEST_F(SceneFixture, DisabledOrInactiveRenderersDrawNothing) {
   a.SetEnabled(true);
   Build();
   EXPECT_EQ(list.Opaque().size(), 1u);
+}
+
+// The render scene keeps its renderers in the order they went live, without holes, however
+// they come and go (disabled, deactivated, destroyed, enabled again).
+TEST_F(SceneFixture, RenderersStayListedOnceInTheOrderTheyWentLive) {
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 5; ++i) boxes.push_back(&Box({float(i), 0, 0}, Colored({1, 0, 0, 1})));
+  const RenderScene& scene = RenderScene::Of(world);
+  auto listed = [&] {
+    std::vector<const Renderer*> out(scene.Renderers().begin(), scene.Renderers().end());
+    return out;
+  };
+  using List = std::vector<const Renderer*>;
+  EXPECT_EQ(listed(), (List{boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]}));
+  boxes[1]->SetEnabled(false);
+  boxes[3]->Object().SetActive(false);
+  EXPECT_EQ(listed(), (List{boxes[0], boxes[2], boxes[4]}));
+  boxes[1]->SetEnabled(true);
+  boxes[1]->SetEnabled(true);
+  world.Destroy(boxes[2]->Object());
+  world.Step(0);
+  EXPECT_EQ(listed(), (List{boxes[0], boxes[4], boxes[1]}));
+  boxes[0]->SetEnabled(false);
+  boxes[3]->Object().SetActive(true);
+  boxes[0]->SetEnabled(true);
+  EXPECT_EQ(listed(), (List{boxes[4], boxes[1], boxes[3], boxes[0]}));
+  Build();
+  EXPECT_EQ(list.Opaque().size(), 4u);
 }
 
 TEST_F(SceneFixture, ObjectsBehindTheCameraAreCulledButStillCastShadows) {
