@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -24,6 +25,14 @@ namespace ql {
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// On a shared machine the processor time of the benchmark's own thread says more than the
+// wall clock, which also counts other programs and the disk.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The start-up scene loaded, with the controller told to build `sections` sections next.
 class LongLevelWorld {
@@ -60,10 +69,13 @@ class LongLevelWorld {
   // The game scene loaded and its first frame run: the level stands built.
   double Build() {
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     world.LoadSceneNow(1);
     world.Step(1.0f / 60);
+    buildCpuSeconds = ThreadCpuSeconds() - cpuStart;
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
+  double buildCpuSeconds = 0;
 
   double Run(float seconds) {
     const auto start = Clock::now();
@@ -110,7 +122,7 @@ void BuildLongLevel(benchmark::State& state) {
   const int sections = static_cast<int>(state.range(0));
   RegisterAllTypes();
   BenchPublisher publisher;
-  double buildSeconds = 0, teardownSeconds = 0;
+  double buildSeconds = 0, buildCpuSeconds = 0, teardownSeconds = 0;
   for (auto _ : state) {
     std::optional<LongLevelWorld> level;
     level.emplace(sections);
@@ -120,6 +132,7 @@ void BuildLongLevel(benchmark::State& state) {
     }
     const double built = level->Build();
     buildSeconds += built;
+    buildCpuSeconds += level->buildCpuSeconds;
     state.SetIterationTime(built);
     // What leaving the level costs too: every object of it destroyed with its world.
     const auto start = Clock::now();
@@ -128,6 +141,7 @@ void BuildLongLevel(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["build_ms_per_section"] = PerSection(buildSeconds, n, sections);
+  state.counters["build_cpu_ms_per_section"] = PerSection(buildCpuSeconds, n, sections);
   state.counters["teardown_ms_per_section"] = PerSection(teardownSeconds, n, sections);
 }
 BENCHMARK(BuildLongLevel)
@@ -143,7 +157,7 @@ void BuildAndRunLongLevel(benchmark::State& state) {
   const int sections = static_cast<int>(state.range(0));
   RegisterAllTypes();
   BenchPublisher publisher;
-  double buildSeconds = 0, runSeconds = 0;
+  double buildSeconds = 0, buildCpuSeconds = 0, runSeconds = 0;
   for (auto _ : state) {
     std::optional<LongLevelWorld> level;
     level.emplace(sections);
@@ -154,11 +168,13 @@ void BuildAndRunLongLevel(benchmark::State& state) {
     const double built = level->Build();
     const double ran = level->Run(30);
     buildSeconds += built;
+    buildCpuSeconds += level->buildCpuSeconds;
     runSeconds += ran;
     state.SetIterationTime(built + ran);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["build_ms_per_section"] = PerSection(buildSeconds, n, sections);
+  state.counters["build_cpu_ms_per_section"] = PerSection(buildCpuSeconds, n, sections);
   state.counters["run_ms_per_section"] = PerSection(runSeconds, n, sections);
 }
 BENCHMARK(BuildAndRunLongLevel)

@@ -136,6 +136,7 @@ class RigidBody : public Component {
   int listIndex_ = -1;
   bool inWorld_ = false;
   bool shapeDirty_ = false;
+  int dirtySlot_ = -1;  // in the world's dirty list, so that leaving it needs no search
   bool modeDirty_ = false;
   bool placedForContact_ = false;
   unsigned placedVersion_ = 0;
