@@ -66,8 +66,9 @@ class LongLevelWorld {
     controller->overrideLevelV2 = level;
   }
 
-  // The game scene loaded and its first frame run: the level stands built.
-  double Build() {
+  // The game scene loaded and its first frame run: the level stands built. Kept out of line,
+  // so that a profiler can count it alone (valgrind --toggle-collect='*LongLevelWorld::Build*').
+  [[gnu::noinline]] double Build() {
     const auto start = Clock::now();
     const double cpuStart = ThreadCpuSeconds();
     world.LoadSceneNow(1);
