@@ -31,6 +31,26 @@ float FindFloat(const Material& m, const PropertyOverrides* o, std::string_view 
   return f ? *f : fallback;
 }
 
+bool Mirrored(const Mat4& model) {
+  return glm::determinant(glm::mat3(model)) < 0;
+}
+
+bool SameTexture(const std::string* a, const std::string* b) {
+  const bool hasA = a && !a->empty(), hasB = b && !b->empty();
+  return hasA == hasB && (!hasA || a == b || *a == *b);
+}
+
+// Everything the shaders read from a look but its colours, which travel with each instance.
+bool SameLookButColours(const ResolvedLook& a, const ResolvedLook& b) {
+  return a.shader == b.shader && a.hasShadeColor == b.hasShadeColor && a.gloss == b.gloss &&
+         SameTexture(a.texture, b.texture);
+}
+
+bool SameMesh(const MeshDraw& a, const MeshDraw& b) {
+  return a.mesh == b.mesh && a.range.firstIndex == b.range.firstIndex &&
+         a.range.indexCount == b.range.indexCount;
+}
+
 }  // namespace
 
 ResolvedLook ResolveLook(const Material& material, const PropertyOverrides* overrides) {
@@ -119,6 +139,11 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
   water_.clear();
   transparent_.clear();
   casters_.clear();
+  opaqueBatches_.clear();
+  waterBatches_.clear();
+  transparentBatches_.clear();
+  shadowBatches_.clear();
+  instances_.clear();
 
   RenderScene& scene = RenderScene::Of(world);
   const Transform& ct = camera.GetTransform();
@@ -156,7 +181,9 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
   for (const Renderer* r : scene.Renderers()) r->CollectDraws(*this);
 
   for (const MeshDraw& d : meshes_) {
-    if (d.castShadows) casters_.push_back(&d);
+    // Glass under half opaque lets the light through.
+    const bool faint = d.look.shader == ShaderKind::Transparent && d.look.color.a < 0.5f;
+    if (d.castShadows && !faint) casters_.push_back(&d);
     if (!d.visible) continue;
     switch (d.look.shader) {
       case ShaderKind::Lit:
@@ -182,6 +209,54 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
             [](const MeshDraw* a, const MeshDraw* b) { return a->depth > b->depth; });
   std::sort(spriteBatches_.begin(), spriteBatches_.end(),
             [](const SpriteBatch& a, const SpriteBatch& b) { return a.depth > b.depth; });
+
+  const auto never = [](const MeshDraw&, const MeshDraw&) { return false; };
+  Batch(opaque_, opaqueBatches_, [](const MeshDraw& a, const MeshDraw& b) {
+    return SameMesh(a, b) && SameLookButColours(a.look, b.look);
+  });
+  Batch(water_, waterBatches_, never);
+  Batch(transparent_, transparentBatches_, never);
+  Batch(casters_, shadowBatches_, SameMesh);
+}
+
+template <typename SameBatch>
+void DrawList::Batch(const std::vector<const MeshDraw*>& draws, std::vector<DrawBatch>& out,
+                     SameBatch sameBatch) {
+  // First each draw finds its batch (a short search: a frame has a few meshes and looks),
+  // then the instances are laid out batch by batch.
+  const std::size_t firstBatch = out.size();
+  batchOf_.clear();
+  for (const MeshDraw* d : draws) {
+    const bool mirrored = Mirrored(d->model);
+    std::size_t b = out.size();
+    if (batching_) {
+      for (std::size_t i = firstBatch; i < out.size(); ++i) {
+        if (out[i].mirrored == mirrored && sameBatch(*out[i].first, *d)) {
+          b = i;
+          break;
+        }
+      }
+    }
+    if (b == out.size()) out.push_back({d, mirrored, 0, 0});
+    ++out[b].instanceCount;
+    batchOf_.push_back(static_cast<std::uint32_t>(b));
+  }
+  auto next = static_cast<std::uint32_t>(instances_.size());
+  for (std::size_t i = firstBatch; i < out.size(); ++i) {
+    out[i].firstInstance = next;
+    next += out[i].instanceCount;
+    out[i].instanceCount = 0;  // counted again as the instances go in
+  }
+  instances_.resize(next);
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    const MeshDraw& d = *draws[i];
+    DrawBatch& b = out[batchOf_[i]];
+    DrawInstance& instance = instances_[b.firstInstance + b.instanceCount++];
+    instance.model = d.model;
+    instance.normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    instance.color = d.look.color;
+    instance.shadeColor = d.look.shadeColor;
+  }
 }
 
 }  // namespace ql

@@ -1,8 +1,9 @@
 // DrawList: one frame's draws for one camera, prepared on the CPU without touching the GPU —
 // renderers collected, materials and overrides resolved into flat values, culled against the
 // view, opaque draws sorted near to far and transparent ones far to near, particle and trail
-// geometry built facing the camera. The GPU backend only submits it; benchmarks time it.
-// Pointers inside are valid until the scene changes (use it within the frame).
+// geometry built facing the camera, and the draws gathered into batches of instances for
+// the backend to submit with one call each. The GPU backend only submits it; benchmarks time
+// it. Pointers inside are valid until the scene changes (use it within the frame).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,23 @@ struct MeshDraw {
   float depth = 0;      // view depth of the bounds centre
   Vec3 centre{0};
   float radius = 0;
+};
+
+// What differs between the instances of one batch, as the vertex shader reads it.
+struct DrawInstance {
+  Mat4 model{1};
+  glm::mat3 normalMatrix{1};  // inverse transpose of the model's 3x3
+  Vec4 color{1};
+  Vec4 shadeColor{0};
+};
+
+// Draws of one mesh range with one look (all but the colours) and one winding, submitted as
+// one instanced call: Instances()[firstInstance, firstInstance + instanceCount).
+struct DrawBatch {
+  const MeshDraw* first = nullptr;  // the nearest of them: mesh, range and look
+  bool mirrored = false;            // a model matrix of negative determinant (winding flips)
+  std::uint32_t firstInstance = 0;
+  std::uint32_t instanceCount = 0;
 };
 
 enum class SpriteBlend { Alpha, Additive };
@@ -119,6 +137,10 @@ class DrawList : public DrawCollector {
   // Prepares the frame for this camera at this aspect ratio (width / height).
   void Build(World& world, const Camera& camera, float aspect, float shadowDistance);
 
+  // Off: every draw is a batch of its own (same pixels, one call per draw). On by default.
+  void SetBatching(bool on) { batching_ = on; }
+  bool Batching() const { return batching_; }
+
   const ViewSetup& View() const { return setup_; }
   // Visible opaque draws (Lit, Unlit), near to far (by the view depth of their centres).
   const std::vector<const MeshDraw*>& Opaque() const { return opaque_; }
@@ -126,15 +148,38 @@ class DrawList : public DrawCollector {
   const std::vector<const MeshDraw*>& Water() const { return water_; }
   // Visible transparent draws, far to near.
   const std::vector<const MeshDraw*>& Transparent() const { return transparent_; }
-  // Shadow casters within the shadow volume (visible or not).
+  // Shadow casters within the shadow volume (visible or not); glass under half opaque casts
+  // none.
   const std::vector<const MeshDraw*>& ShadowCasters() const { return casters_; }
   const std::vector<SpriteVertex>& Sprites() const { return sprites_; }
   // Far to near.
   const std::vector<SpriteBatch>& SpriteBatches() const { return spriteBatches_; }
 
+  // The same draws in batches. Opaque draws of one mesh and look are drawn together, in the
+  // order of the nearest of each batch, near to far within it: the segmented characters'
+  // parts and repeated scenery share a few primitives and materials, so a frame of hundreds
+  // of draws takes a few calls. Water and transparent draws keep their order, one a batch.
+  // Shadow casters batch by mesh alone (the shadow pass reads nothing else).
+  const std::vector<DrawBatch>& OpaqueBatches() const { return opaqueBatches_; }
+  const std::vector<DrawBatch>& WaterBatches() const { return waterBatches_; }
+  const std::vector<DrawBatch>& TransparentBatches() const { return transparentBatches_; }
+  const std::vector<DrawBatch>& ShadowBatches() const { return shadowBatches_; }
+  // Every batch's instances, one array for one upload.
+  const std::vector<DrawInstance>& Instances() const { return instances_; }
+
  private:
+  // Appends the batches of these draws (in this order) and their instances. `sameBatch`
+  // says whether two draws may share a batch.
+  template <typename SameBatch>
+  void Batch(const std::vector<const MeshDraw*>& draws, std::vector<DrawBatch>& out,
+             SameBatch sameBatch);
+
   ViewSetup setup_;
+  bool batching_ = true;
   std::vector<const MeshDraw*> opaque_, water_, transparent_, casters_;
+  std::vector<DrawBatch> opaqueBatches_, waterBatches_, transparentBatches_, shadowBatches_;
+  std::vector<DrawInstance> instances_;
+  std::vector<std::uint32_t> batchOf_;  // scratch: each draw's batch while batching
 };
 
 }  // namespace ql
