@@ -45,7 +45,9 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.failure_message(CLI::FailureMessage::help);
   app.add_flag("--headless", o.headless, "Run without a window, GPU or sound device");
   app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
-  app.add_option("--seconds", o.seconds, "Stop after T seconds (headless: of simulated real time)")
+  app.add_option("--seconds", o.seconds,
+                 "Stop after T seconds (headless: of simulated real time; in the window with "
+                 "--taps: of the game's clock, which the taps follow)")
       ->check(kFinite & CLI::PositiveNumber);
   app.add_option("--speed", o.speed,
                  "Headless: run X times faster than real time; 0 = as fast as possible")
@@ -80,7 +82,8 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.add_option("--lang", o.lang,
                  "Language of the texts (English, Chinese...; default: the system locale)")
       ->check(kUtf8);
-  app.add_option("--taps", o.tapsPath, "Headless: scripted taps, one per line: seconds x y [hold]");
+  app.add_option("--taps", o.tapsPath,
+                 "Scripted taps, one per line: seconds x y [hold], in seconds of the game's clock");
   app.add_option("--screenshot", o.screenshots,
                  "Write a PNG of what the player sees: FILE[@seconds] (repeatable)");
   app.add_option("--msaa", o.msaa,

@@ -347,6 +347,8 @@ int RunProgram(const ProgramOptions& options) {
     }
   } else {
     WindowedOptions window;
+    // Scripted taps follow the game's clock; the run's end and its screenshots keep to it.
+    if (!options.tapsPath.empty()) window.clock = WindowedOptions::Clock::Game;
     window.seconds = options.seconds.value_or(-1);
     window.frames = options.frames.value_or(-1);
     window.screenshots = shots;

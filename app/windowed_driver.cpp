@@ -104,6 +104,12 @@ int RunWindowed(World& world, const WindowedOptions& options) {
     const bool endsWithShots = options.offscreen && options.seconds < 0 && options.frames < 0;
 
     const WallClock::time_point start = WallClock::now();
+    const double gameStart = world.Time().UnscaledTime();
+    auto elapsedSeconds = [&] {
+      return options.clock == WindowedOptions::Clock::Game
+                 ? world.Time().UnscaledTime() - gameStart
+                 : std::chrono::duration<double>(WallClock::now() - start).count();
+    };
     WallClock::time_point last = start;
     long frame = 0;
     bool running = true;
@@ -140,7 +146,7 @@ int RunWindowed(World& world, const WindowedOptions& options) {
       ++frame;
 
       // ---- screenshots (what the window shows, before the swap) ----
-      const double elapsed = std::chrono::duration<double>(WallClock::now() - start).count();
+      const double elapsed = elapsedSeconds();
       while (!pending.empty() && pending.front().atSeconds <= elapsed) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);

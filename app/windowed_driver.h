@@ -32,7 +32,7 @@ class FrameTimes;
 
 struct ScreenshotRequest {
   std::string path;
-  double atSeconds = 0;  // game start to capture, in real seconds
+  double atSeconds = 0;  // run start to capture, in seconds of the run's clock
 };
 
 struct WindowInfo {
@@ -62,7 +62,13 @@ struct WindowedOptions {
   int width = 540;  // window points
   int height = 960;
   int targetFrameRate = 60;
-  double seconds = -1;  // stop after this much real time (< 0: until closed)
+  // The clock that seconds and the screenshots' times count. The wall clock suits a player;
+  // a scripted run (--taps) counts the world's unscaled clock, which its taps follow and
+  // which lags the wall clock whenever a frame takes longer than the world's largest step
+  // (a loaded machine drawing its first frames), so that it plays the same everywhere.
+  enum class Clock : unsigned char { Wall, Game };
+  Clock clock = Clock::Wall;
+  double seconds = -1;  // stop after this much time of the clock (< 0: until closed)
   long frames = -1;     // stop after this many frames (< 0: until closed)
   // No display: render into an offscreen surface (screenshots). With no seconds or frames
   // limit, an offscreen run ends after its last screenshot (or its first frame if none).

@@ -50,7 +50,6 @@
 #include "game/hero/object_dragger_halvik.h"
 #include "game/hero/perfect_text.h"
 #include "game/hero/player_bow.h"
-#include "game/hero/show_on_event.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/bump_rect.h"
 #include "game/progression/enable_disable_batch.h"
@@ -135,7 +134,6 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<DragConfig>("DragConfig");
   TypeRegistry::RegisterComponent<ObjectDraggerHalvik>("ObjectDraggerHalvik");
   TypeRegistry::RegisterComponent<KillText>("KillText");
-  TypeRegistry::RegisterComponent<ShowOnEvent>("ShowOnEvent");
   TypeRegistry::RegisterComponent<PerfectText>("PerfectText");
   TypeRegistry::RegisterComponent<Appreciation>("Appreciation");
   TypeRegistry::RegisterComponent<GaugeController>("GaugeController");

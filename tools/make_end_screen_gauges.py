@@ -114,16 +114,21 @@ def lose_gauge():
                 [backing(), row, ring], node_id="lose_gauge", active=False)
 
 
+def on_game_over(won, target, method, arguments):
+    return {"mEventName": "OnGameOver", "payload": "true" if won else "false", "delay": END_SCREEN_DELAY,
+            "target": target, "method": method, "arguments": arguments}
+
+
 def feedback():
-    listeners = [
-        {"type": "ShowOnEvent", "eventName": "OnGameOver", "payload": "true", "delay": END_SCREEN_DELAY,
-         "targets": ["#win_gauge"],
-         "calls": [{"target": "#win_gauge", "method": "SetNumerator", "arguments": ["100"]}]},
-        {"type": "ShowOnEvent", "eventName": "OnGameOver", "payload": "false", "delay": END_SCREEN_DELAY,
-         "targets": ["#lose_gauge"]},
+    # The gauge of the outcome shows with the end screen; a won level's bar then fills.
+    bindings = [
+        on_game_over(True, "#end_screen_feedback", "enableBatch", ["WinGauge"]),
+        on_game_over(True, "#win_gauge", "SetNumerator", ["100"]),
+        on_game_over(False, "#end_screen_feedback", "enableBatch", ["LoseGauge"]),
     ]
+    components = [{"type": "EnableDisableBatch"}, {"type": "EventDelegateManager", "events": bindings}]
     end = canvas("EndScreenGauges", 35, [win_gauge(), lose_gauge()])
-    return {"template": node("EndScreenFeedback", listeners, [end])}
+    return {"template": node("EndScreenFeedback", components, [end], node_id="end_screen_feedback")}
 
 
 def ring(size, outer, inner):

@@ -2,31 +2,23 @@
 #pragma once
 
 #include "engine/ui/ui_button.h"
-#include "game/debug/i_description.h"
-#include "game/debug/scroll_content.h"
+#include "game/debug/labelled_content.h"
 
 namespace ql {
 
-class Sc_Button : public ScrollContent, public IDescription {
+class Sc_Button : public DescribedControl<UiButton> {
  public:
-  Ref<UiButton> button;
-  Ref<TextLabel> buttonTitleText;
-  Ref<TextLabel> descriptionText;
-
+  UiButton* Button() const { return control.Get(); }
   // The click listeners of the button (none when the template has no button).
   CallbackList<>* OnButtonClicked() const {
-    UiButton* b = button.Get();
+    UiButton* b = Button();
     return b ? &b->onClick : nullptr;
   }
-  std::string ButtonTitle() const { return TextOf(buttonTitleText); }
-  void SetButtonTitle(std::string text) { SetTextOf(buttonTitleText, std::move(text)); }
-  std::string Description() const override { return TextOf(descriptionText); }
-  void SetDescription(std::string text) override { SetTextOf(descriptionText, std::move(text)); }
+  std::string ButtonTitle() const { return Label(); }
+  void SetButtonTitle(std::string text) { SetLabel(std::move(text)); }
 
   static void DeclareFields(FieldList<Sc_Button>& f) {
-    f.Add("button", &Sc_Button::button)
-        .Add("buttonTitleText", &Sc_Button::buttonTitleText)
-        .Add("descriptionText", &Sc_Button::descriptionText);
+    DeclareControlFields(f, "button", "buttonTitleText");
   }
 };
 

@@ -3,19 +3,16 @@
 
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text_field.h"
-#include "game/debug/scroll_content.h"
+#include "game/debug/labelled_content.h"
 
 namespace ql {
 
-class Sc_ColorPicker : public ScrollContent {
+class Sc_ColorPicker : public LabelledContent {
  public:
   Ref<UiTextField> inputField;
   Ref<UiImage> colorPreview;
-  Ref<TextLabel> labelText;
 
   UiTextField* InputField() const { return inputField.Get(); }
-  std::string Label() const { return TextOf(labelText); }
-  void SetLabel(std::string text) { SetTextOf(labelText, std::move(text)); }
   void SetColor(const Color& color) {
     if (UiImage* preview = colorPreview.Get()) preview->color = color;
   }

@@ -3,27 +3,16 @@
 #pragma once
 
 #include "engine/ui/ui_dropdown.h"
-#include "game/debug/i_description.h"
-#include "game/debug/scroll_content.h"
+#include "game/debug/labelled_content.h"
 
 namespace ql {
 
-class Sc_DropdownContent : public ScrollContent, public IDescription {
+class Sc_DropdownContent : public DescribedControl<UiDropdown> {
  public:
-  Ref<UiDropdown> dropdown;
-  Ref<TextLabel> labelText;
-  Ref<TextLabel> descriptionText;
-
-  UiDropdown* Dropdown() const { return dropdown.Get(); }
-  std::string Label() const { return TextOf(labelText); }
-  void SetLabel(std::string text) { SetTextOf(labelText, std::move(text)); }
-  std::string Description() const override { return TextOf(descriptionText); }
-  void SetDescription(std::string text) override { SetTextOf(descriptionText, std::move(text)); }
+  UiDropdown* Dropdown() const { return control.Get(); }
 
   static void DeclareFields(FieldList<Sc_DropdownContent>& f) {
-    f.Add("dropdown", &Sc_DropdownContent::dropdown)
-        .Add("labelText", &Sc_DropdownContent::labelText)
-        .Add("descriptionText", &Sc_DropdownContent::descriptionText);
+    DeclareControlFields(f, "dropdown");
   }
 };
 

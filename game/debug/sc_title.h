@@ -1,18 +1,16 @@
 // Sc_Title: a section heading of the debug panel.
 #pragma once
 
-#include "game/debug/scroll_content.h"
+#include "game/debug/labelled_content.h"
 
 namespace ql {
 
-class Sc_Title : public ScrollContent {
+class Sc_Title : public LabelledContent {
  public:
-  Ref<TextLabel> titleText;
+  std::string Title() const { return Label(); }
+  void SetTitle(std::string text) { SetLabel(std::move(text)); }
 
-  std::string Title() const { return TextOf(titleText); }
-  void SetTitle(std::string text) { SetTextOf(titleText, std::move(text)); }
-
-  static void DeclareFields(FieldList<Sc_Title>& f) { f.Add("titleText", &Sc_Title::titleText); }
+  static void DeclareFields(FieldList<Sc_Title>& f) { f.Add("titleText", &Sc_Title::labelText); }
 };
 
 }  // namespace ql

@@ -2,28 +2,15 @@
 #pragma once
 
 #include "engine/ui/ui_toggle.h"
-#include "game/debug/i_description.h"
-#include "game/debug/scroll_content.h"
+#include "game/debug/labelled_content.h"
 
 namespace ql {
 
-class Sc_Toggle : public ScrollContent, public IDescription {
+class Sc_Toggle : public DescribedControl<UiToggle> {
  public:
-  Ref<UiToggle> toggle;
-  Ref<TextLabel> labelText;
-  Ref<TextLabel> descriptionText;
+  UiToggle* Toggle() const { return control.Get(); }
 
-  UiToggle* Toggle() const { return toggle.Get(); }
-  std::string Label() const { return TextOf(labelText); }
-  void SetLabel(std::string text) { SetTextOf(labelText, std::move(text)); }
-  std::string Description() const override { return TextOf(descriptionText); }
-  void SetDescription(std::string text) override { SetTextOf(descriptionText, std::move(text)); }
-
-  static void DeclareFields(FieldList<Sc_Toggle>& f) {
-    f.Add("toggle", &Sc_Toggle::toggle)
-        .Add("labelText", &Sc_Toggle::labelText)
-        .Add("descriptionText", &Sc_Toggle::descriptionText);
-  }
+  static void DeclareFields(FieldList<Sc_Toggle>& f) { DeclareControlFields(f, "toggle"); }
 };
 
 }  // namespace ql

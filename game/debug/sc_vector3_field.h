@@ -3,23 +3,20 @@
 #pragma once
 
 #include "engine/ui/ui_text_field.h"
-#include "game/debug/scroll_content.h"
+#include "game/debug/labelled_content.h"
 
 namespace ql {
 
-class Sc_Vector3Field : public ScrollContent {
+class Sc_Vector3Field : public LabelledContent {
  public:
   Ref<UiTextField> inputFieldX;
   Ref<UiTextField> inputFieldY;
   Ref<UiTextField> inputFieldZ;
-  Ref<TextLabel> labelText;
 
   UiTextField* InputFieldX() const { return inputFieldX.Get(); }
   UiTextField* InputFieldY() const { return inputFieldY.Get(); }
   UiTextField* InputFieldZ() const { return inputFieldZ.Get(); }
   const Vec3& Value() const { return value_; }
-  std::string Label() const { return TextOf(labelText); }
-  void SetLabel(std::string text) { SetTextOf(labelText, std::move(text)); }
 
   void Awake() override;
   void OnDestroy() override;

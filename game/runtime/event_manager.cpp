@@ -18,6 +18,14 @@ std::string DescribePayload(const EventPayload& data) {
   return data.type().name();
 }
 
+std::string PayloadText(const EventPayload& data) {
+  if (const bool* b = std::any_cast<bool>(&data)) return *b ? "true" : "false";
+  if (const int* i = std::any_cast<int>(&data)) return std::to_string(*i);
+  if (const std::string* s = std::any_cast<std::string>(&data)) return *s;
+  if (const char* const* c = std::any_cast<const char*>(&data)) return *c ? *c : "";
+  return {};
+}
+
 void payload_detail::WarnUnknownPayload(const EventPayload& data, std::string_view eventName) {
   Log::Warning("The payload of \"{}\" is {}, which its listener does not understand", eventName,
                data.has_value() ? std::string("of type ") + data.type().name() : "empty");
@@ -64,7 +72,7 @@ void EventManager::TriggerEvent(std::string_view eventName, const EventPayload& 
     }
   }
   if (EventDelegateManager* registry = EventDelegateManager::Instance())
-    registry->TriggerEvent(eventName);
+    registry->TriggerEvent(eventName, data);
 }
 
 bool EventEmitter::ReceiveCall(std::string_view operation,
@@ -97,20 +105,35 @@ EventDelegateManager* EventDelegateManager::Instance() {
   return found;
 }
 
-void EventDelegateManager::TriggerEvent(std::string_view eventName) {
+void EventDelegateManager::TriggerEvent(std::string_view eventName, const EventPayload& data) {
   auto it = eventDictionary.find(eventName);
   if (it == eventDictionary.end()) return;
   const std::vector<EventBinding> bindings = it->second;  // a binding may change the registry
+  std::string text;
+  bool textRead = false;
   for (const EventBinding& binding : bindings) {
-    SceneObject* target = binding.target.Get();
-    if (!target) {
-      Log::Warning("Event binding for \"{}\" has no target", binding.mEventName);
-      continue;
+    if (!binding.payload.empty()) {
+      if (!textRead) text = PayloadText(data);
+      textRead = true;
+      if (text != binding.payload) continue;
     }
-    if (!target->SendCall(binding.method, binding.arguments)) {
-      Log::Warning("No component of \"{}\" knows the operation \"{}\"", target->Name(),
-                   binding.method);
+    if (binding.delay > 0) {
+      CallAfter(binding.delay, [binding] { Execute(binding); });
+    } else {
+      Execute(binding);
     }
+  }
+}
+
+void EventDelegateManager::Execute(const EventBinding& binding) {
+  SceneObject* target = binding.target.Get();
+  if (!target) {
+    Log::Warning("Event binding for \"{}\" has no target", binding.mEventName);
+    return;
+  }
+  if (!target->SendCall(binding.method, binding.arguments)) {
+    Log::Warning("No component of \"{}\" knows the operation \"{}\"", target->Name(),
+                 binding.method);
   }
 }
 

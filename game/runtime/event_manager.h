@@ -21,6 +21,9 @@ using HalvikEvent = CallbackList<const EventPayload&>;
 
 // A short text form of a payload, for traces and logs.
 std::string DescribePayload(const EventPayload& data);
+// The payload as the text an authored filter compares with (a bool as "true" or "false", an
+// integer, a text); empty when it has no such form.
+std::string PayloadText(const EventPayload& data);
 
 // The scene object a payload refers to, whichever pointer its raiser used: a scene object,
 // a component base pointer, or a pointer (const or not) to one of the component types Cs.

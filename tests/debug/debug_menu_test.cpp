@@ -217,7 +217,7 @@ TEST_F(DebugMenuWorld, APlayersBuildHasNoOpenButtonAndNeverOpens) {
 TEST_F(DebugMenuWorld, TheCohortButtonOpensTheCohortMenuAndClosesThePanel) {
   Load();
   OpenByTap();
-  Tap(CentreOf(Button("COHORT SELECTOR").button.Get()->Object()));
+  Tap(CentreOf(Button("COHORT SELECTOR").Button()->Object()));
   EXPECT_THAT(presented, ::testing::ElementsAre(SimulatedPublisher::AdKind::CohortMenu));
   EXPECT_EQ(Panel().MenuState, ContainerState::Closed);
   EXPECT_TRUE(OpenButton().ActiveSelf());
@@ -282,11 +282,11 @@ TEST_F(DebugMenuWorld, CleanSaveThenReloadStartsFromLevelOneWithDefaultSettings)
   OpenByTap();
   Toggle("IS UI ACTIVE").Toggle()->SetIsOn(false);
   Toggle("IS CM Button Visible").Toggle()->SetIsOn(false);
-  Button("CLEAN SAVE").button.Get()->Press();
+  Button("CLEAN SAVE").Button()->Press();
   for (const char* key : {"KEY_CURRENT_LEVEL_NULBER", "KEY_CAN_PLAY_SOUND", "KEY_CAN_PLAY_HAPTIC",
                           "PREF_DEBUG_TOGGLE_UI", "CmButtonVisibleKey"})
     EXPECT_FALSE(Prefs().HasKey(key)) << key;
-  Button("RELOAD LEVEL").button.Get()->Press();
+  Button("RELOAD LEVEL").Button()->Press();
   Run(3 * kFrame);
   EXPECT_EQ(world->ActiveScene(), 1);
   EXPECT_EQ(controller->CurrentLevelNumber(), 1);
@@ -381,13 +381,13 @@ TEST_F(DebugMenuWorld, CameraWidgetsMoveTheMainCameraAndSaveCamStoresIt) {
   sliders[3]->Slider()->SetValue(60);
   EXPECT_FLOAT_EQ(Camera::Main(*world)->FieldOfView(), 60);
 
-  Button("SAVE CAM").button.Get()->Press();
+  Button("SAVE CAM").Button()->Press();
   PreferencesStore saved(profile);
   EXPECT_EQ(saved.GetString("PREF_DEBUG_CAMERA_POS"), "(0.0, 12.5, 0.0)");
   EXPECT_EQ(saved.GetString("PREF_DEBUG_CAMERA_ROT"), "(18.0, 315.0, 0.0)");
   EXPECT_FLOAT_EQ(saved.GetFloat("PREF_DEBUG_CAMERA_FOV"), 60);
 
-  Button("RESET CAM").button.Get()->Press();
+  Button("RESET CAM").Button()->Press();
   EXPECT_EQ(camera.LocalPosition(), Vec3(0, 8.2f, -20.4f));
   EXPECT_NEAR(camera.LocalEulerAngles().x, 12, 0.01f);
   EXPECT_NEAR(camera.LocalEulerAngles().y, 0, 0.01f);

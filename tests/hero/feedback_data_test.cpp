@@ -16,7 +16,6 @@
 #include "game/hero/gauge1_controller.h"
 #include "game/hero/gauge2_controller.h"
 #include "game/hero/object_dragger_halvik.h"
-#include "game/hero/show_on_event.h"
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/events.h"
 #include "tests/progression/presentation_world.h"
@@ -101,38 +100,6 @@ TEST_F(FeedbackWorld, GaugeCallsTakeOneFiniteNumber) {
   EXPECT_TRUE(WinGauge().SendCall("IncrementNumeratorBy", {"-2.5"}));
   EXPECT_FLOAT_EQ(gauge.numeratorTarget, -2.5f) << "from the shown numerator, still 0";
 }
-
-struct PayloadCase {
-  const char* name;
-  EventPayload payload;
-  bool shows;
-};
-
-class ShowOnEventPayload : public FeedbackWorld,
-                           public ::testing::WithParamInterface<PayloadCase> {};
-
-TEST_P(ShowOnEventPayload, OnlyTheAuthoredPayloadCounts) {
-  Load(1);
-  SceneObject& target = world->CreateObject("Target");
-  target.SetActive(false);
-  ShowOnEvent& relay = world->CreateObject("Relay").AddComponent<ShowOnEvent>();
-  relay.eventName = "OnSomething";
-  relay.payload = "true";
-  relay.targets = {Ref<SceneObject>(&target)};
-  relay.SetEnabled(false);
-  relay.SetEnabled(true);  // listens from when it is enabled
-  EventManager::TriggerEvent("OnSomething", GetParam().payload);
-  EXPECT_EQ(target.ActiveSelf(), GetParam().shows);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Payloads, ShowOnEventPayload,
-    ::testing::Values(PayloadCase{"BoolTrue", EventPayload(true), true},
-                      PayloadCase{"BoolFalse", EventPayload(false), false},
-                      PayloadCase{"Text", EventPayload(std::string("true")), true},
-                      PayloadCase{"None", EventPayload(), false},
-                      PayloadCase{"Integer", EventPayload(1), false}),
-    [](const ::testing::TestParamInfo<PayloadCase>& info) { return std::string(info.param.name); });
 
 struct CrateWorld : PresentationWorld {
   SceneObject* crate = nullptr;

@@ -43,9 +43,9 @@ struct SettingsAcrossRuns : test::PresentationWorld, ::testing::WithParamInterfa
     ProgramOptions options;
     options.headless = !GetParam();
     if (GetParam()) setenv("SDL_VIDEODRIVER", "offscreen", 0);  // the window needs no display
-    // The window's run is timed by the wall clock while taps follow the game's clock, which
-    // lags when a loaded machine draws the first frames slowly: leave it room to reach 1.5 s.
-    options.seconds = GetParam() ? 6.0 : 2.0;
+    // Scripted taps make the window's run end on the game's clock too, however slowly a
+    // loaded machine draws its first frames.
+    options.seconds = 2.0;
     options.dataDir = QL_SOURCE_DATA_DIR;
     options.profileDir = (profile / "player").string();
     options.tapsPath = taps.string();

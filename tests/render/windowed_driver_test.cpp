@@ -1,10 +1,11 @@
 // The windowed driver run offscreen: screenshots show what the window shows (the 3D picture
-// with the overlays on top), hooks run in their documented order, and a screenshot that
-// cannot be written makes the run fail.
-#include <gtest/gtest.h>
+// with the overlays on top), hooks run in their documented order, a screenshot that cannot
+// be written makes the run fail, and a scripted run ends on the game's clock.
+#include "app/windowed_driver.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/windowed_driver.h"
 #include "engine/core/world.h"
 #include "engine/render/demo_scene.h"
 #include "engine/render/render_scene.h"
@@ -55,7 +55,8 @@ TEST(WindowedDriver, OffscreenScreenshotsShowTheSceneWithOverlaysOnTop) {
   ASSERT_EQ(RunWindowed(world, o), 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"open", "resize", "close"}));
   EXPECT_GE(overlays, 1);
-  EXPECT_EQ(RenderScene::Of(world).Backend(), nullptr) << "the renderer must not outlive its context";
+  EXPECT_EQ(RenderScene::Of(world).Backend(), nullptr)
+      << "the renderer must not outlive its context";
 
   for (const char* name : {"first.png", "late.png"}) {
     int w = 0, h = 0, n = 0;
@@ -89,6 +90,26 @@ TEST(WindowedDriver, AScreenshotThatCannotBeWrittenFailsTheRun) {
   o.frames = 3;
   EXPECT_EQ(RunWindowed(world, o), 0);
   EXPECT_EQ(world.Time().FrameCount(), 4u);  // one frame of the failed run, three of this one
+}
+
+TEST(WindowedDriver, AScriptedRunEndsOnTheGameClockHoweverSlowItsFrames) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  World world;
+  BuildDemoScene(world);
+  // No frame may add more than a millisecond to the world's clock: a machine far too slow
+  // for its frames, on which the wall clock would end the run after a few of them.
+  world.Time().SetMaximumDeltaTime(0.001f);
+  const double before = world.Time().UnscaledTime();
+  WindowedOptions o;
+  o.width = 90;
+  o.height = 160;
+  o.offscreen = true;
+  o.clock = WindowedOptions::Clock::Game;
+  o.seconds = 0.03;
+  ASSERT_EQ(RunWindowed(world, o), 0);
+  const double ran = world.Time().UnscaledTime() - before;
+  EXPECT_GE(ran, 0.03 - 1e-6) << "the taps' clock reached the end";
+  EXPECT_LT(ran, 0.03 + 0.001 + 1e-6) << "and the run stopped on the frame that reached it";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
@@ -78,6 +79,74 @@ TEST_F(BusScene, RaiseReachesTheAuthoredBindingsEvenWithoutListeners) {
   EventManager::TriggerEvent(Events::OnCrateDestroyed, Vec3(1, 2, 3));
   EXPECT_EQ(counter.calls, 1);
   EXPECT_EQ(counter.lastArgument, "crate");
+}
+
+// A registry for the test's own bindings, enabled once they are in place.
+EventDelegateManager& Bindings(World& world, std::vector<EventBinding> events) {
+  SceneObject& object = world.CreateObject("bindings");
+  object.SetActive(false);
+  EventDelegateManager& registry = object.AddComponent<EventDelegateManager>();
+  registry.events = std::move(events);
+  object.SetActive(true);
+  return registry;
+}
+
+struct PayloadCase {
+  const char* name;
+  EventPayload payload;
+  bool answers;
+};
+
+struct BindingPayload : BusScene, ::testing::WithParamInterface<PayloadCase> {};
+
+TEST_P(BindingPayload, OnlyTheAuthoredPayloadCounts) {
+  SceneObject& target = world.CreateObject("target");
+  Counter& counter = target.AddComponent<Counter>();
+  EventBinding binding{"OnSomething", Ref<SceneObject>(&target), "Count", {}};
+  binding.payload = "true";
+  Bindings(world, {binding});
+  EventManager::TriggerEvent("OnSomething", GetParam().payload);
+  EXPECT_EQ(counter.calls, GetParam().answers ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, BindingPayload,
+    ::testing::Values(PayloadCase{"BoolTrue", EventPayload(true), true},
+                      PayloadCase{"BoolFalse", EventPayload(false), false},
+                      PayloadCase{"Text", EventPayload(std::string("true")), true},
+                      PayloadCase{"None", EventPayload(), false},
+                      PayloadCase{"Integer", EventPayload(1), false}),
+    [](const ::testing::TestParamInfo<PayloadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BusScene, ADelayedBindingCallsAfterItsDelayOfGameTimeAndAnUnfilteredOneAtOnce) {
+  SceneObject& target = world.CreateObject("target");
+  Counter& counter = target.AddComponent<Counter>();
+  EventBinding later{"OnGameOver", Ref<SceneObject>(&target), "Count", {"later"}};
+  later.delay = 1;
+  EventBinding now{"OnGameOver", Ref<SceneObject>(&target), "Count", {"now"}};
+  Bindings(world, {later, now});
+  world.Time().SetTimeScale(0.5f);  // slow motion stretches the wait
+  EventManager::TriggerEvent(Events::OnGameOver, false);
+  EXPECT_EQ(counter.calls, 1);
+  EXPECT_EQ(counter.lastArgument, "now");
+  for (int i = 0; i < 110; ++i) world.Step(1.0f / 60);  // 0.92 s of game time
+  EXPECT_EQ(counter.calls, 1) << "not before a second of game time";
+  for (int i = 0; i < 20; ++i) world.Step(1.0f / 60);
+  EXPECT_EQ(counter.calls, 2);
+  EXPECT_EQ(counter.lastArgument, "later");
+}
+
+TEST_F(BusScene, ADelayedBindingWhoseTargetIsGoneMeanwhileOnlyWarns) {
+  SceneObject& target = world.CreateObject("target");
+  target.AddComponent<Counter>();
+  EventBinding later{"OnGameOver", Ref<SceneObject>(&target), "Count", {}};
+  later.delay = 0.1f;
+  Bindings(world, {later});
+  EventManager::TriggerEvent(Events::OnGameOver, true);
+  world.Destroy(target);
+  LogCapture log;
+  for (int i = 0; i < 12; ++i) world.Step(1.0f / 60);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Event binding for \"OnGameOver\" has no target"));
 }
 
 TEST_F(BusScene, ListenerStoppingDuringARaiseStillLetsTheOthersHearIt) {
