@@ -46,9 +46,8 @@ bool SameLookButColours(const ResolvedLook& a, const ResolvedLook& b) {
          SameTexture(a.texture, b.texture);
 }
 
-bool SameMesh(const MeshDraw& a, const MeshDraw& b) {
-  return a.mesh == b.mesh && a.range.firstIndex == b.range.firstIndex &&
-         a.range.indexCount == b.range.indexCount;
+bool SameRange(const Mesh* a, const SubMesh& ar, const Mesh* b, const SubMesh& br) {
+  return a == b && ar.firstIndex == br.firstIndex && ar.indexCount == br.indexCount;
 }
 
 }  // namespace
@@ -108,6 +107,14 @@ void DrawCollector::AddMesh(const Mesh& mesh, int submesh, const Mat4& model,
   MeshDraw& d = meshes_.emplace_back();
   d.mesh = drawn;
   d.range = drawnRange;
+  // The shadow map takes the coarse twin too where the view does (the shadow is as small).
+  d.shadowMesh = drawn;
+  d.shadowRange = drawnRange;
+  if (const Mesh* coarse = mesh.LowDetail();
+      coarse && drawn != coarse && caster && radius < kLowDetailShadowTexels * shadowTexel_) {
+    d.shadowMesh = coarse;
+    d.shadowRange = coarse->GetSubMesh(submesh);
+  }
   d.model = model;
   d.look = ResolveLook(material, overrides);
   d.castShadows = caster;
@@ -168,6 +175,9 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
   cameraUp_ = ct.Up();
   shadowCentre_ = setup_.shadowCentre;
   shadowRadius_ = setup_.shadowRadius;
+  // As the backend fits its map: a square of the volume's diameter (at least 2 units).
+  shadowTexel_ =
+      2 * std::max(shadowRadius_, 1.0f) / static_cast<float>(std::max(shadowMapSize_, 1));
   time_ = world.Time().Time();
   // Frustum planes (inside: dot(n, p) + w >= 0) from the rows of the view-projection.
   const Mat4 m = glm::transpose(viewProjection_);
@@ -201,8 +211,8 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
     }
   }
   // Near to far: the depth test then rejects hidden pixels before they are shaded, which is
-  // what fill-bound renderers (a software rasteriser, a phone) pay for. All opaque draws share
-  // one program, so grouping them by state would save little.
+  // what fill-bound renderers (a software rasteriser, a phone) pay for. The batches below keep
+  // that order between their nearest draws and inside each batch.
   std::stable_sort(opaque_.begin(), opaque_.end(),
                    [](const MeshDraw* a, const MeshDraw* b) { return a->depth < b->depth; });
   std::sort(transparent_.begin(), transparent_.end(),
@@ -210,34 +220,35 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
   std::sort(spriteBatches_.begin(), spriteBatches_.end(),
             [](const SpriteBatch& a, const SpriteBatch& b) { return a.depth > b.depth; });
 
-  const auto never = [](const MeshDraw&, const MeshDraw&) { return false; };
-  Batch(opaque_, opaqueBatches_, [](const MeshDraw& a, const MeshDraw& b) {
-    return SameMesh(a, b) && SameLookButColours(a.look, b.look);
-  });
-  Batch(water_, waterBatches_, never);
-  Batch(transparent_, transparentBatches_, never);
-  Batch(casters_, shadowBatches_, SameMesh);
+  Batch(opaque_, opaqueBatches_, Grouping::ByMeshAndLook);
+  Batch(water_, waterBatches_, Grouping::OneADraw);
+  Batch(transparent_, transparentBatches_, Grouping::OneADraw);
+  Batch(casters_, shadowBatches_, Grouping::ByShadowMesh);
 }
 
-template <typename SameBatch>
 void DrawList::Batch(const std::vector<const MeshDraw*>& draws, std::vector<DrawBatch>& out,
-                     SameBatch sameBatch) {
+                     Grouping grouping) {
   // First each draw finds its batch (a short search: a frame has a few meshes and looks),
   // then the instances are laid out batch by batch.
   const std::size_t firstBatch = out.size();
   batchOf_.clear();
+  const bool shadow = grouping == Grouping::ByShadowMesh;
   for (const MeshDraw* d : draws) {
     const bool mirrored = Mirrored(d->model);
+    const Mesh* mesh = shadow ? d->shadowMesh : d->mesh;
+    const SubMesh& range = shadow ? d->shadowRange : d->range;
     std::size_t b = out.size();
-    if (batching_) {
+    if (batching_ && grouping != Grouping::OneADraw) {
       for (std::size_t i = firstBatch; i < out.size(); ++i) {
-        if (out[i].mirrored == mirrored && sameBatch(*out[i].first, *d)) {
+        const DrawBatch& open = out[i];
+        if (open.mirrored == mirrored && SameRange(open.mesh, open.range, mesh, range) &&
+            (shadow || SameLookButColours(open.first->look, d->look))) {
           b = i;
           break;
         }
       }
     }
-    if (b == out.size()) out.push_back({d, mirrored, 0, 0});
+    if (b == out.size()) out.push_back({mesh, range, d, mirrored, 0, 0});
     ++out[b].instanceCount;
     batchOf_.push_back(static_cast<std::uint32_t>(b));
   }

@@ -42,6 +42,10 @@ struct MeshDraw {
   Mat4 model{1};
   ResolvedLook look;
   bool castShadows = true;
+  // What the shadow map draws of it: its coarse twin where the shape spans only a few of the
+  // map's texels (the filtered lookups blur finer facets away), else the mesh itself.
+  const Mesh* shadowMesh = nullptr;
+  SubMesh shadowRange;
   bool visible = true;  // inside the view (shadow-only draws are not)
   float depth = 0;      // view depth of the bounds centre
   Vec3 centre{0};
@@ -59,7 +63,9 @@ struct DrawInstance {
 // Draws of one mesh range with one look (all but the colours) and one winding, submitted as
 // one instanced call: Instances()[firstInstance, firstInstance + instanceCount).
 struct DrawBatch {
-  const MeshDraw* first = nullptr;  // the nearest of them: mesh, range and look
+  const Mesh* mesh = nullptr;
+  SubMesh range;
+  const MeshDraw* first = nullptr;  // the nearest of them, whose look the batch takes
   bool mirrored = false;            // a model matrix of negative determinant (winding flips)
   std::uint32_t firstInstance = 0;
   std::uint32_t instanceCount = 0;
@@ -96,6 +102,10 @@ class DrawCollector {
   // A mesh whose bounds' radius on screen is under this (in half screen heights, 0.05 is 24
   // pixels of a 960-pixel window) is drawn with its low-detail twin when it has one.
   static constexpr float kLowDetailScreenRadius = 0.05f;
+  // A caster whose bounds' radius is under this many shadow-map texels casts with its twin:
+  // the twin's outline then strays under a texel from the round one, inside the blur of the
+  // filtered lookups.
+  static constexpr float kLowDetailShadowTexels = 16;
 
   const Vec3& CameraPosition() const { return cameraPosition_; }
   const Vec3& CameraRight() const { return cameraRight_; }
@@ -115,7 +125,8 @@ class DrawCollector {
   Vec4 frustum_[6];
   Vec3 shadowCentre_{0};
   float shadowRadius_ = 0;
-  float lodScale_ = 1;  // screen radius of a unit sphere at unit depth (projection's y scale)
+  float lodScale_ = 1;     // screen radius of a unit sphere at unit depth (projection's y scale)
+  float shadowTexel_ = 0;  // world units a shadow-map texel spans
   double time_ = 0;
 };
 
@@ -140,6 +151,8 @@ class DrawList : public DrawCollector {
   // Off: every draw is a batch of its own (same pixels, one call per draw). On by default.
   void SetBatching(bool on) { batching_ = on; }
   bool Batching() const { return batching_; }
+  // Texels along a side of the shadow map the casters are drawn into (1024 by default).
+  void SetShadowMapSize(int texels) { shadowMapSize_ = texels; }
 
   const ViewSetup& View() const { return setup_; }
   // Visible opaque draws (Lit, Unlit), near to far (by the view depth of their centres).
@@ -170,12 +183,13 @@ class DrawList : public DrawCollector {
  private:
   // Appends the batches of these draws (in this order) and their instances. `sameBatch`
   // says whether two draws may share a batch.
-  template <typename SameBatch>
+  enum class Grouping { ByMeshAndLook, OneADraw, ByShadowMesh };
   void Batch(const std::vector<const MeshDraw*>& draws, std::vector<DrawBatch>& out,
-             SameBatch sameBatch);
+             Grouping grouping);
 
   ViewSetup setup_;
   bool batching_ = true;
+  int shadowMapSize_ = 1024;
   std::vector<const MeshDraw*> opaque_, water_, transparent_, casters_;
   std::vector<DrawBatch> opaqueBatches_, waterBatches_, transparentBatches_, shadowBatches_;
   std::vector<DrawInstance> instances_;

@@ -279,7 +279,7 @@ struct GlRenderer::Impl {
 
   // Binds the batch's mesh with its instances' attributes, and draws them in one call.
   void DrawBatch(const ql::DrawBatch& b) {
-    GpuMesh& g = Upload(*b.first->mesh);
+    GpuMesh& g = Upload(*b.mesh);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const std::size_t base = static_cast<std::size_t>(b.firstInstance) * sizeof(DrawInstance);
@@ -298,11 +298,10 @@ struct GlRenderer::Impl {
                           stride, at(offsetof(DrawInstance, color)));
     glVertexAttribPointer(static_cast<GLuint>(gl_shaders::kInstanceShadeColor), 4, GL_FLOAT,
                           GL_FALSE, stride, at(offsetof(DrawInstance, shadeColor)));
-    glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(b.first->range.indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<std::size_t>(b.first->range.firstIndex) *
-                                sizeof(std::uint32_t)),
-        static_cast<GLsizei>(b.instanceCount));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.range.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(b.range.firstIndex) *
+                                                    sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(b.instanceCount));
   }
 
   void EvictUnused() {
@@ -433,6 +432,7 @@ void GlRenderer::RenderFrame(World& world) {
   DirectionalLight* light = scene.Light();
   const bool shadows = light && light->Shadows() && light->ShadowStrength() > 0;
   drawList_.SetBatching(options_.batchDraws);
+  drawList_.SetShadowMapSize(m.shadowSize);
   drawList_.Build(world, *camera, static_cast<float>(width_) / static_cast<float>(height_),
                   shadows ? light->ShadowDistance() : 0);
   const ViewSetup& view = drawList_.View();

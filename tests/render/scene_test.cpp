@@ -405,7 +405,7 @@ TEST_P(Batches, DrawsOfOneMeshAndLookShareABatch) {
       const MeshDraw* draw = DrawAt(Vec3(instance.model[3]));
       ASSERT_NE(draw, nullptr);
       EXPECT_EQ(instance.color, draw->look.color);
-      EXPECT_EQ(draw->mesh, b.first->mesh);
+      EXPECT_EQ(draw->mesh, b.mesh);
       EXPECT_EQ(draw->look.gloss, b.first->look.gloss);
       EXPECT_EQ(draw->look.shader, b.first->look.shader);
       EXPECT_EQ(glm::determinant(Mat4(instance.model)) < 0, b.mirrored);
@@ -473,6 +473,56 @@ TEST_F(SceneFixture, WaterAndGlassKeepTheirOrderOneDrawABatch) {
   ASSERT_EQ(list.ShadowBatches().size(), 1u);
   EXPECT_EQ(list.ShadowBatches()[0].instanceCount, 3u);
 }
+
+struct ShadowDetailCase {
+  const char* name;
+  MeshShape shape;
+  float scale;
+  bool coarse;
+};
+
+void PrintTo(const ShadowDetailCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ShadowDetail : public SceneFixture, public ::testing::WithParamInterface<ShadowDetailCase> {};
+
+// The fixture's shadow volume is 100 units across, so one texel of a 1024 map is about 0.1
+// of a unit and a round shape under 1.6 units in radius casts with its coarse twin,
+// whatever it shows on screen (it stands near the camera here). A map four times as fine
+// sees every case at full detail.
+TEST_P(ShadowDetail, SmallRoundCastersUseTheirCoarseTwinInTheShadowMap) {
+  const ShadowDetailCase& c = GetParam();
+  SceneObject& o = world.CreateObject("Limb");
+  o.GetTransform().SetPosition({0, 0, -25});  // 5 units before the camera
+  o.GetTransform().SetLocalScale(Vec3(c.scale));
+  auto& r = o.AddComponent<MeshRenderer>();
+  r.SetShape(c.shape);
+  r.SetSharedMaterial(Colored({1, 1, 1, 1}));
+  list.SetShadowMapSize(1024);
+  Build();
+  ASSERT_EQ(list.ShadowBatches().size(), 1u);
+  const std::shared_ptr<const Mesh> fine = Mesh::Primitive(c.shape);
+  ASSERT_EQ(list.Opaque().size(), 1u);
+  EXPECT_EQ(list.Opaque()[0]->mesh, fine.get()) << "near the camera the view keeps the fine mesh";
+  const DrawBatch& b = list.ShadowBatches()[0];
+  const Mesh* want = c.coarse ? fine->LowDetail() : fine.get();
+  ASSERT_NE(want, nullptr);
+  EXPECT_EQ(b.mesh, want);
+  EXPECT_EQ(b.range.indexCount, want->indices.size()) << "the range is the drawn mesh's";
+  list.SetShadowMapSize(4096);
+  Build();
+  ASSERT_EQ(list.ShadowBatches().size(), 1u);
+  EXPECT_EQ(list.ShadowBatches()[0].mesh, fine.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShadowDetail,
+    ::testing::Values(ShadowDetailCase{"SmallSphere", MeshShape::Sphere, 0.8f, true},
+                      ShadowDetailCase{"LargeSphere", MeshShape::Sphere, 3.0f, false},
+                      ShadowDetailCase{"SmallCapsule", MeshShape::Capsule, 0.4f, true},
+                      ShadowDetailCase{"LargeCylinder", MeshShape::Cylinder, 3.0f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ql
