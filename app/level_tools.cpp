@@ -54,7 +54,7 @@ int RunLevelTools(World& world, const ProgramOptions& options, PreferencesStore&
   std::vector<MapImage> thumbnails;
   for (int n = from; n <= to; ++n) {
     prefs.SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, n);
-    world.LoadSceneNow(1);
+    world.LoadSceneNow(GameScenes::Game);
     const std::vector<LevelFault> faults = CheckBuiltLevel(world);
     if (!faults.empty()) ++faultyLevels;
     if (options.checkLevels) {

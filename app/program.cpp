@@ -32,6 +32,7 @@
 #include "engine/ui/ui_overlay_renderer.h"
 #include "game/debug/development_mode.h"
 #include "game/flow/game_controller.h"
+#include "game/runtime/constants.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
 #include "game/runtime/kestrel_sdk.h"
@@ -164,6 +165,7 @@ int RunProgram(const ProgramOptions& options) {
     Localization::ReadTable(file, problems);
     return problems;
   });
+  library.RequireScenes({GameScenes::Names.begin(), GameScenes::Names.end()});
   // Every file is checked before play, so a data fault stops the start, never a level.
   const std::vector<DataProblem> problems = library.ValidateAll();
   if (options.validateData) {
@@ -253,7 +255,7 @@ int RunProgram(const ProgramOptions& options) {
                   static_cast<unsigned long long>(world.Time().FrameCount()), index, path.c_str());
     }
   });
-  world.LoadSceneNow(0);
+  world.LoadSceneNow(GameScenes::Startup);
 
   if (levelTools) {
     const int code = RunLevelTools(world, options, prefs);
@@ -263,7 +265,7 @@ int RunProgram(const ProgramOptions& options) {
   }
 
   if (options.dumpLevel) {
-    world.LoadSceneNow(1);
+    world.LoadSceneNow(GameScenes::Game);
     const auto dump = DumpLevel(world);
     if (dump.is_null()) {
       std::fprintf(stderr, "quiverline: the start-up scene has no game controller\n");
@@ -280,7 +282,7 @@ int RunProgram(const ProgramOptions& options) {
   int outcomes = 0;
   std::string lastOutcome;
   world.sceneLoaded.Add([&](int index) {
-    if (index != 1) return;
+    if (index != GameScenes::Game) return;
     auto ended = std::make_shared<bool>(false);
     EventManager::StartListening(Events::OnGameOver, [&, ended](const EventPayload& data) {
       if (*ended) return;

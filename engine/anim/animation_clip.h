@@ -66,6 +66,7 @@ class AnimationClip {
   KeyInterpolation interpolation = KeyInterpolation::Linear;
   std::vector<BoneTrack> tracks;
   std::vector<ClipEvent> events;
+  std::string sourceFile;  // the data file it was read from (set by the loader), for messages
 
   static void DeclareFields(FieldList<AnimationClip>& f) {
     f.Add("length", &AnimationClip::length)

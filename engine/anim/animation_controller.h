@@ -139,6 +139,7 @@ class AnimationController {
  public:
   std::vector<AnimParameter> parameters;
   std::vector<AnimLayer> layers;
+  std::string sourceFile;  // the data file it was read from (set by the loader), for messages
 
   static void DeclareFields(FieldList<AnimationController>& f) {
     f.Add("parameters", &AnimationController::parameters)

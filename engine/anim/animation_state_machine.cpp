@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/humanoid_rig.h"
 #include "engine/core/log.h"
 
 namespace ql {
@@ -26,6 +27,45 @@ bool InMask(const Transform& bone, const std::vector<Transform*>& maskRoots) {
 }
 
 }  // namespace
+
+std::vector<std::string> AnimationStateMachine::Validate() const {
+  std::vector<std::string> problems;
+  if (!controller) return problems;
+  const Transform& root = GetTransform();
+  // A HumanoidBody builds the whole rig when it wakes, unless the data lists the bones.
+  const bool rigBuilt =
+      Object().Get<HumanoidBody>() && !root.FindDeep(HumanoidBoneName(HumanoidBone::Hips));
+  auto isBone = [&](const std::string& name) {
+    if (name.empty() || root.FindDeep(name)) return true;
+    if (!rigBuilt) return false;
+    for (int b = 0; b < kHumanoidBoneCount; ++b) {
+      if (name == HumanoidBoneName(static_cast<HumanoidBone>(b))) return true;
+    }
+    return false;
+  };
+  const std::string under = ", which is not under \"" + Object().Name() + "\"";
+  for (const AnimLayer& layer : controller->layers) {
+    for (std::size_t m = 0; m < layer.mask.size(); ++m) {
+      if (isBone(layer.mask[m])) continue;
+      problems.push_back("controller: layer \"" + layer.name + "\" of " + controller->sourceFile +
+                         " masks the bone \"" + layer.mask[m] + "\"" + under);
+    }
+    for (const AnimState& state : layer.states) {
+      if (!state.clip) continue;
+      const std::vector<BoneTrack>& tracks = state.clip->tracks;
+      for (std::size_t t = 0; t < tracks.size(); ++t) {
+        if (isBone(tracks[t].bone)) continue;
+        problems.push_back("controller: the clip " + state.clip->sourceFile +
+                           " animates the bone \"" + tracks[t].bone + "\" (tracks[" +
+                           std::to_string(t) + "])" + under);
+      }
+    }
+  }
+  // A clip shared by several states is one problem per bone.
+  std::sort(problems.begin(), problems.end());
+  problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
+  return problems;
+}
 
 void AnimationStateMachine::SetController(std::shared_ptr<AnimationController> next) {
   controller = std::move(next);

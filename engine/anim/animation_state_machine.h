@@ -48,6 +48,11 @@ class AnimationStateMachine : public Component {
         .Range(0, 100);
   }
 
+  // The loader's check: every bone the controller's masks and clips name is under this
+  // object, as the data lists the bones (or as a HumanoidBody on this object will build
+  // them), so that a misspelt bone is refused with its file rather than warned about mid-level.
+  std::vector<std::string> Validate() const;
+
   // Replaces the controller; every layer restarts in its default state with default
   // parameters, and the bones' current pose becomes the rest pose.
   void SetController(std::shared_ptr<AnimationController> next);

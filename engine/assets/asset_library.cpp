@@ -55,6 +55,7 @@ class AssetLibrary::FileReader final : public FieldReader {
     ++errors_;
     library_.AddProblem(file_, FieldPath(), std::move(message));
   }
+  std::optional<std::size_t> SceneCount() const override { return library_.SceneCount(); }
   int Errors() const { return errors_; }
 
   // First pass: the tree and its components, so that every id is known before fields are read.
@@ -382,6 +383,7 @@ std::shared_ptr<void> AssetLibrary::Asset(std::string_view path, const AssetType
   loading_.insert(key);
   FileReader reader(*this, key);
   std::shared_ptr<void> asset = type.create();
+  if (type.setSourceFile) type.setSourceFile(asset.get(), key);
   ReadDeclaredFields(asset.get(), type.fields, json, reader, {"asset"});
   loading_.erase(key);
   if (reader.Errors() == 0 && type.validate) {
@@ -410,10 +412,43 @@ AssetLibrary::StagedScene* AssetLibrary::Stage(std::string_view path) {
   for (const auto& [k, v] : json.items()) {
     if (k != "scene" && k != "objects") AddProblem(key, k, "unknown key of a scene file");
   }
+  // The name is how the program knows which scene a build index holds.
+  const std::optional<std::string> name = StringMember(json, "scene");
+  if (!name || name->empty()) {
+    AddProblem(key, "scene", "expected the scene's name (a non-empty string)");
+  } else {
+    scene.name = *name;
+  }
   for (const Json& node : json["objects"]) scene.roots.push_back(reader.BuildNode(node, nullptr));
   reader.ReadPendingFields();
-  scene.ok = reader.Errors() == 0;
+  scene.ok = reader.Errors() == 0 && !scene.name.empty();
   return &scene;
+}
+
+std::optional<std::size_t> AssetLibrary::SceneCount() const {
+  const auto it = assets_.find(kSceneListPath);
+  if (it == assets_.end() || it->second.type != TypeRegistry::FindAsset(typeid(SceneList)))
+    return std::nullopt;
+  return static_cast<const SceneList*>(it->second.asset.get())->scenes.size();
+}
+
+void AssetLibrary::CheckRequiredScenes(const SceneList& list) {
+  for (std::size_t i = 0; i < requiredScenes_.size(); ++i) {
+    const std::string& wanted = requiredScenes_[i];
+    if (i >= list.scenes.size()) {
+      AddProblem(kSceneListPath, "scenes",
+                 "names " + std::to_string(list.scenes.size()) + " scene(s), where build index " +
+                     std::to_string(i) + " needs the " + wanted + " scene");
+      continue;
+    }
+    const std::string& path = list.scenes[i];
+    if (!CheckPath(path).empty()) continue;  // reported with the list's entries
+    const StagedScene* scene = Stage(path);
+    if (scene->name.empty() || scene->name == wanted) continue;  // unreadable: reported
+    AddProblem(kSceneListPath, "scenes[" + std::to_string(i) + "]",
+               "the scene \"" + path + "\" is the " + scene->name + " scene, where build index " +
+                   std::to_string(i) + " needs the " + wanted + " scene");
+  }
 }
 
 bool AssetLibrary::CheckScene(std::string_view path) {
@@ -434,6 +469,8 @@ std::vector<DataProblem> AssetLibrary::ValidateAll() {
     AddProblem(root_.string(), "", "the data folder does not exist");
     return problems_;
   }
+  // First the scene list, so that build indices in every other file are checked against it.
+  const std::shared_ptr<SceneList> scenes = Asset<SceneList>(kSceneListPath);
   for (fs::recursive_directory_iterator it(root_, ec), end; it != end && !ec; it.increment(ec)) {
     // Anything named .json that is not a folder is checked: a pipe or a device is refused by
     // the reader with a message rather than skipped in silence.
@@ -471,8 +508,9 @@ std::vector<DataProblem> AssetLibrary::ValidateAll() {
       AddProblem(file, "", "not a scene, template or asset file");
     }
   }
-  // The game starts from the scene list: every scene it names must build.
-  if (const std::shared_ptr<SceneList> scenes = Asset<SceneList>(kSceneListPath)) {
+  // The game starts from the scene list: every scene it names must build, and the scenes the
+  // program loads by index must be there.
+  if (scenes) {
     if (scenes->scenes.empty()) AddProblem(kSceneListPath, "scenes", "lists no scenes");
     for (std::size_t i = 0; i < scenes->scenes.size(); ++i) {
       const std::string& scene = scenes->scenes[i];
@@ -483,6 +521,7 @@ std::vector<DataProblem> AssetLibrary::ValidateAll() {
         AddProblem(kSceneListPath, field, "the scene \"" + scene + "\" could not be read");
       }
     }
+    CheckRequiredScenes(*scenes);
   }
   return problems_;
 }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,9 +82,15 @@ class AssetLibrary {
   void AddPlainFolder(std::string folder, PlainFileCheck check = {}) {
     plainFolders_[std::move(folder)] = std::move(check);
   }
-  // Reads every JSON file under the data folder, then the scene list and every scene it
-  // names (the game's own start); returns the problems of all of them. An empty folder or
-  // a missing scene list is a problem.
+  // The scenes the program loads by build index, each by the name its file gives itself
+  // ({"scene": "Game", ...}): the scene list must name them at those indices, or the game
+  // would start (or play) another scene. Checked by ValidateAll.
+  void RequireScenes(std::vector<std::string> namesByBuildIndex) {
+    requiredScenes_ = std::move(namesByBuildIndex);
+  }
+  // Reads the scene list, every JSON file under the data folder, then every scene the list
+  // names (the game's own start); returns the problems of all of them. An empty folder, a
+  // missing scene list or one without the required scenes at their indices is a problem.
   std::vector<DataProblem> ValidateAll();
   // How many files the last ValidateAll read.
   std::size_t FilesChecked() const { return filesChecked_; }
@@ -102,10 +109,14 @@ class AssetLibrary {
  private:
   class FileReader;
   struct StagedScene {
+    std::string name;  // as the file gives it
     std::vector<SceneObject*> roots;
     bool ok = false;
   };
   StagedScene* Stage(std::string_view path);
+  // The scene list's length once it has been read well (build indices are checked by it).
+  std::optional<std::size_t> SceneCount() const;
+  void CheckRequiredScenes(const SceneList& list);
 
   World& world_;
   std::filesystem::path root_;
@@ -119,6 +130,7 @@ class AssetLibrary {
   std::unordered_set<std::string> loading_;
   std::unordered_set<std::string> failed_;
   std::unordered_map<std::string, PlainFileCheck> plainFolders_;
+  std::vector<std::string> requiredScenes_;
   std::size_t filesChecked_ = 0;
   std::vector<DataProblem> problems_;
 };

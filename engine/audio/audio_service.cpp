@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include "engine/core/log.h"
@@ -12,12 +14,11 @@
 
 namespace ql {
 
-struct AudioService::Device {
-  SDL_AudioDeviceID id = 0;
-};
-
-// The device being opened on its own thread. The thread writes id and error, then done; the
-// main thread reads them only after done (or after joining).
+// The device's own thread. It starts SDL's audio and opens the device, writes id and error,
+// then done (the main thread reads them only after done); a device that opened is then kept
+// until the service asks for it to be closed, and closed on this same thread, so SDL's audio
+// stops where it started (what the sound libraries keep per thread is undone where it was
+// made, and no block of it is left dangling at exit).
 struct AudioService::Opener {
   // An SDL thread, not a std::thread: SDL frees what it keeps per thread (its error text)
   // only for threads of its own.
@@ -27,7 +28,50 @@ struct AudioService::Opener {
   bool audioStarted = false;  // SDL's audio is up and wants SDL_AudioQuit
   SDL_AudioDeviceID id = 0;
   std::string error;
+  std::mutex closing;
+  std::condition_variable opened, closeAsked;
+  bool closeRequested = false;
+  SDL_threadID startedOn = 0;
+
+  // On the thread that opened the device: waits for the service to let it go, then closes it.
+  void KeepUntilClosed() {
+    std::unique_lock lock(closing);
+    closeAsked.wait(lock, [this] { return closeRequested; });
+    Close();
+  }
+  void RequestClose() {
+    {
+      std::lock_guard lock(closing);
+      closeRequested = true;
+    }
+    closeAsked.notify_one();
+  }
+  void Close() {
+    if (id) SDL_CloseAudioDevice(id);  // the mixing thread is gone before the voices' clips
+    id = 0;
+    if (audioStarted) {
+      SDL_AudioQuit();
+      RecordShutdown(startedOn, SDL_ThreadID());
+    }
+    audioStarted = false;
+  }
+  static void RecordShutdown(SDL_threadID started, SDL_threadID stopped);
 };
+
+namespace {
+std::mutex lastShutdownLock;
+AudioService::Shutdown lastShutdown;
+}  // namespace
+
+void AudioService::Opener::RecordShutdown(SDL_threadID started, SDL_threadID stopped) {
+  std::lock_guard lock(lastShutdownLock);
+  lastShutdown = {static_cast<unsigned long>(started), static_cast<unsigned long>(stopped)};
+}
+
+AudioService::Shutdown AudioService::LastShutdown() {
+  std::lock_guard lock(lastShutdownLock);
+  return lastShutdown;
+}
 
 // Holds the device lock (the audio thread mixes under it) for one call into the mixer.
 class AudioService::Lock {
@@ -78,6 +122,7 @@ void QuietSoundLibraryErrors() {
 // thread takes it.
 void AudioService::OpenDevice(Opener& opener, Mixer& mixer) {
   QuietSoundLibraryErrors();
+  opener.startedOn = SDL_ThreadID();
   if (SDL_AudioInit(nullptr) != 0) {
     opener.error = std::string("SDL audio could not start (") + SDL_GetError() + ")";
   } else {
@@ -95,26 +140,29 @@ void AudioService::OpenDevice(Opener& opener, Mixer& mixer) {
     opener.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (opener.id == 0) {
       opener.error = std::string("the audio device could not open (") + SDL_GetError() + ")";
-      // Stopped on this thread, which started it: what the sound libraries keep per thread
-      // is then undone where it was made.
-      SDL_AudioQuit();
-      opener.audioStarted = false;
+      // Stopped on this thread, which started it.
+      opener.Close();
     }
   }
-  opener.done.store(true, std::memory_order_release);
+  {
+    std::lock_guard lock(opener.closing);
+    opener.done.store(true, std::memory_order_release);
+  }
+  opener.opened.notify_all();
 }
 
 AudioService::AudioService() = default;
 
 AudioService::~AudioService() {
-  if (opener_) {
-    if (opener_->thread) SDL_WaitThread(opener_->thread, nullptr);
-    if (opener_->id) SDL_CloseAudioDevice(opener_->id);
-    if (opener_->audioStarted) SDL_AudioQuit();
-  }
-  if (device_) {
-    SDL_CloseAudioDevice(device_->id);  // the audio thread is gone before the voices' clips
-    SDL_AudioQuit();
+  // Still opening, or open: either way the device's thread (or this one, when there was no
+  // thread to spare) closes what it opened, before the voices' clips go.
+  if (std::unique_ptr<Opener> owner = opener_ ? std::move(opener_) : std::move(device_)) {
+    if (owner->thread) {
+      owner->RequestClose();
+      SDL_WaitThread(owner->thread, nullptr);
+    } else {
+      owner->Close();
+    }
   }
 }
 
@@ -132,9 +180,10 @@ std::unique_ptr<AudioService> AudioService::CreateWithDevice() {
       [](void* data) {
         auto* o = static_cast<Opener*>(data);
         OpenDevice(*o, *o->mixer);
+        if (o->id) o->KeepUntilClosed();
         return 0;
       },
-      "audio-open", &opener);
+      "audio-device", &opener);
   if (!opener.thread) {
     // No thread to spare: open it here, as a last resort.
     OpenDevice(opener, mixer);
@@ -147,16 +196,20 @@ void AudioService::FinishOpening() {
 }
 
 void AudioService::TakeOpenedDevice() {
-  if (opener_->thread) SDL_WaitThread(opener_->thread, nullptr);
-  const std::unique_ptr<Opener> opener = std::move(opener_);
+  std::unique_ptr<Opener> opener = std::move(opener_);
+  {
+    std::unique_lock lock(opener->closing);
+    opener->opened.wait(lock, [&] { return opener->done.load(std::memory_order_acquire); });
+  }
   if (opener->id == 0) {
+    // The thread has stopped SDL's audio itself and ends.
+    if (opener->thread) SDL_WaitThread(opener->thread, nullptr);
     Log::Warning("No sound: {}; playing silently", opener->error);
-    if (opener->audioStarted) SDL_AudioQuit();
     return;
   }
   // From here the device's thread advances the voices; the silent clock stops.
-  device_ = std::make_unique<Device>(Device{opener->id});
   SDL_PauseAudioDevice(opener->id, 0);
+  device_ = std::move(opener);
 }
 
 AudioService::Voice AudioService::Play(const std::shared_ptr<SoundClip>& clip, float volume,

@@ -11,6 +11,8 @@
 //   a second, longer with none), so the first frames never wait for it: until it is open the
 //   service plays on the silent device, and the sounds already playing carry on, at their
 //   positions, on the real one from the first frame after it opened.
+// - The thread that opens the device keeps it and closes it at the end: SDL's audio starts
+//   and stops on that one thread.
 // - A device that cannot open (no sound hardware, SDL_AUDIODRIVER set to nothing usable)
 //   leaves the silent device in place with one warning of ours; the sound library's own
 //   error lines (ALSA's, printed to stderr) are kept quiet. Play goes on.
@@ -71,17 +73,24 @@ class AudioService : public WorldService {
 
   std::uint64_t NewOwner() { return ++lastOwner_; }
 
+  // Which thread started SDL's audio and which stopped it, the last time a service stopped
+  // it: the device's own thread does both, so that what the sound libraries keep per thread
+  // is undone where it was made. For diagnostics and tests.
+  struct Shutdown {
+    unsigned long startedOn = 0, stoppedOn = 0;
+  };
+  static Shutdown LastShutdown();
+
   void OnFrameBegin(World& world) override;
 
  private:
-  struct Device;
   struct Opener;
   class Lock;
   AudioService();
   static void OpenDevice(Opener& opener, Mixer& mixer);
   void TakeOpenedDevice();
 
-  std::unique_ptr<Device> device_;
+  std::unique_ptr<Opener> device_;  // the open device, with the thread that opened it
   std::unique_ptr<Opener> opener_;  // set while the device opens in the background
   Mixer mixer_;
   // The clip each voice reads, kept alive until the voice is reused.

@@ -86,6 +86,15 @@ bool MeetsConstraints(const FieldInfo& field, const Json& value, FieldReader& re
                                   : "is empty (a text is needed)");
     return false;
   }
+  if (field.buildIndex && value.is_number_integer()) {
+    const std::optional<std::size_t> scenes = reader.SceneCount();
+    const std::int64_t index = value.get<std::int64_t>();
+    if (scenes && (index < 0 || static_cast<std::uint64_t>(index) >= *scenes)) {
+      reader.Error("there is no scene at build index " + value.dump() + " (the scene list names " +
+                   std::to_string(*scenes) + ")");
+      return false;
+    }
+  }
   return true;
 }
 }  // namespace

@@ -67,6 +67,8 @@ class FieldReader {
   virtual std::shared_ptr<void> LoadAsset(std::string_view path, const AssetType& type) = 0;
   // Reports a problem at the current field path.
   virtual void Error(std::string message) = 0;
+  // How many scenes the scene list names, when the reader knows it (for build indices).
+  virtual std::optional<std::size_t> SceneCount() const { return std::nullopt; }
 
   void PushField(std::string name) { path_.push_back(std::move(name)); }
   void PopField() { path_.pop_back(); }
@@ -99,6 +101,8 @@ struct FieldInfo {
   std::optional<NumberRange> range;
   // A list (or text) that must hold at least one item (character).
   bool notEmpty = false;
+  // A scene's build index: one the scene list names (checked where the reader knows it).
+  bool buildIndex = false;
 };
 
 const char* JsonTypeName(const Json& value);
@@ -151,6 +155,14 @@ class DeclaredField {
   DeclaredField& NotEmpty() {
     static_assert(kHasLength<M>, "NotEmpty applies to lists and texts");
     Last().notEmpty = true;
+    return *this;
+  }
+  // A scene's build index, which the scene list must name: loading another would fail
+  // only when the game gets there.
+  DeclaredField& BuildIndex() {
+    static_assert(std::is_integral_v<M> && !std::is_same_v<M, bool>,
+                  "BuildIndex applies to integers");
+    Last().buildIndex = true;
     return *this;
   }
 

@@ -19,6 +19,7 @@ class SceneTimer : public Component {
   static void DeclareFields(FieldList<SceneTimer>& f) {
     f.Add("sceneIndex", &SceneTimer::sceneIndex)
         .Range(0, 1000)
+        .BuildIndex()
         .Add("delay", &SceneTimer::delay)
         .Range(0, 3600)
         .Add("realTime", &SceneTimer::realTime);

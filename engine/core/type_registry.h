@@ -41,6 +41,9 @@ struct AssetType {
   // loader once the fields are read: the type's `std::vector<std::string> Validate()`,
   // when it has one. Each text is one problem.
   std::function<std::vector<std::string>(void* asset)> validate;
+  // Tells an asset the file it was read from, when the type has `std::string sourceFile`:
+  // checks made later by whoever uses the asset can then name that file.
+  std::function<void(void* asset, const std::string& file)> setSourceFile;
 };
 
 template <class T, class = void>
@@ -71,6 +74,10 @@ class TypeRegistry {
     type.fields = DeclaredFieldsOf<T>();
     if constexpr (HasValidate<T>::value)
       type.validate = [](void* asset) { return static_cast<T*>(asset)->Validate(); };
+    if constexpr (requires(T & t) { t.sourceFile = std::string(); })
+      type.setSourceFile = [](void* asset, const std::string& file) {
+        static_cast<T*>(asset)->sourceFile = file;
+      };
     AddAsset(std::move(type));
   }
   static const AssetType* FindAsset(std::string_view name);

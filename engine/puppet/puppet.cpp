@@ -124,6 +124,22 @@ RigidBody* Puppet::PartBody(std::string_view boneName) {
   return nullptr;
 }
 
+std::vector<std::string> Puppet::Validate() const {
+  std::vector<std::string> problems;
+  const SceneObject* character = target.Get();
+  if (!character || GetTransform().ChildCount() > 0) return problems;  // parts authored
+  const Transform& rig = character->GetTransform();
+  if (character->Get<HumanoidBody>() && !rig.FindDeep(HumanoidBoneName(HumanoidBone::Hips)))
+    return problems;  // the whole rig is built when the character wakes
+  for (int b = 0; b < kHumanoidBoneCount; ++b) {
+    const char* bone = HumanoidBoneName(static_cast<HumanoidBone>(b));
+    if (!rig.FindDeep(bone))
+      problems.push_back("target: \"" + character->Name() + "\" has no bone \"" + bone +
+                         "\" to build the ragdoll from");
+  }
+  return problems;
+}
+
 void Puppet::Awake() {
   EnsureBound();
 }

@@ -72,6 +72,10 @@ class Puppet : public Component {
   float bulk = 1;
 
   static void DeclareFields(FieldList<Puppet>& f);
+  // The loader's check: a puppet that builds its parts needs every bone of the humanoid rig
+  // under its target (as the data lists them, or as a HumanoidBody there will build them);
+  // one missing would leave the character without a ragdoll, in silence.
+  std::vector<std::string> Validate() const;
 
   // Raised once when a death has finished fading (dyingTime after SetLife(Dead)).
   CallbackList<> onDeathFinished;

@@ -49,10 +49,10 @@ std::array<Vec2, 2> UiLocalRect(const SceneObject& object) {
   return {-pivot * size, (Vec2(1) - pivot) * size};
 }
 
-Vec2 UiRect::AnchorReference(const UiSystem& ui) const {
+Vec2 UiRect::AnchorReference(const UiSystem* ui) const {
   const SceneObject* parent = ParentOf(Object());
   if (!parent) return Vec2(0);
-  const std::array<Vec2, 2>* walked = ui.LayoutRectOf(*parent);
+  const std::array<Vec2, 2>* walked = ui ? ui->LayoutRectOf(*parent) : nullptr;
   const auto parentRect = walked ? *walked : UiLocalRect(*parent);
   const Vec2 parentSize = parentRect[1] - parentRect[0];
   const Vec2 boxMin = parentRect[0] + anchorMin * parentSize;
@@ -88,7 +88,7 @@ void UiRect::SetAnchoredPosition(Vec2 position) {
 void UiRect::UiLayout(UiSystem& ui) {
   if (RootCanvasOn(Object())) return;  // the canvas pins its own transform
   SyncFromTransform();
-  anchorRef_ = AnchorReference(ui);
+  anchorRef_ = AnchorReference(&ui);
   Transform& t = Object().GetTransform();
   const Vec2 want = anchorRef_ + anchoredPosition;
   const Vec3& local = t.LocalPosition();
@@ -97,7 +97,21 @@ void UiRect::UiLayout(UiSystem& ui) {
   synced_ = true;
 }
 
-Vec2 UiRect::Size() const { return UiRectSize(Object()); }
+void UiRect::OnEnable() {
+  // Before its first layout a rectangle cannot tell a script's move of its transform from
+  // where the transform happened to be, and the layout would put it back; placed now, any
+  // later move is a move.
+  if (synced_ || RootCanvasOn(Object())) return;
+  anchorRef_ = AnchorReference(GetWorld().Service<UiSystem>());
+  writtenLocal_ = anchorRef_ + anchoredPosition;
+  Transform& t = Object().GetTransform();
+  t.SetLocalPosition(Vec3(writtenLocal_, t.LocalPosition().z));
+  synced_ = true;
+}
+
+Vec2 UiRect::Size() const {
+  return UiRectSize(Object());
+}
 
 void UiRect::SetSize(Vec2 size) {
   const SceneObject* parent = ParentOf(Object());
@@ -105,8 +119,12 @@ void UiRect::SetSize(Vec2 size) {
   sizeDelta = size - (anchorMax - anchorMin) * parentSize;
 }
 
-Vec2 UiRect::OffsetMin() const { return AnchoredPosition() - sizeDelta * pivot; }
-Vec2 UiRect::OffsetMax() const { return AnchoredPosition() + sizeDelta * (Vec2(1) - pivot); }
+Vec2 UiRect::OffsetMin() const {
+  return AnchoredPosition() - sizeDelta * pivot;
+}
+Vec2 UiRect::OffsetMax() const {
+  return AnchoredPosition() + sizeDelta * (Vec2(1) - pivot);
+}
 
 void UiRect::SetOffsetMin(Vec2 offset) {
   const Vec2 max = OffsetMax();
@@ -120,7 +138,9 @@ void UiRect::SetOffsetMax(Vec2 offset) {
   SetAnchoredPosition(min + sizeDelta * pivot);
 }
 
-std::array<Vec2, 2> UiRect::LocalRect() const { return UiLocalRect(Object()); }
+std::array<Vec2, 2> UiRect::LocalRect() const {
+  return UiLocalRect(Object());
+}
 
 std::array<Vec2, 4> UiRect::ScreenCorners() const {
   const auto r = LocalRect();

@@ -6,7 +6,9 @@
 //
 // The transform's local position holds the pivot (relative to the parent's pivot). Setting
 // the anchored position moves the transform at once; moving the transform (a tween) is
-// taken into the anchored position at the next layout, so both stay in step.
+// taken into the anchored position at the next layout, so both stay in step. A rectangle
+// takes its place when it wakes, so a component woken after it on the same object (a text
+// sent to a random spot) moves it from there, and the first layout keeps that move.
 // Sizes are computed on demand from the parents (cost: a walk to the canvas).
 #pragma once
 
@@ -50,10 +52,12 @@ class UiRect : public UiComponent {
   std::array<Vec2, 4> ScreenCorners() const;
 
   void UiLayout(UiSystem&) override;
+  void OnEnable() override;
 
  private:
   void SyncFromTransform() const;
-  Vec2 AnchorReference(const UiSystem& ui) const;
+  // Where the anchored position counts from; ui (when given) has the laid-out parent rects.
+  Vec2 AnchorReference(const UiSystem* ui) const;
 
   mutable Vec2 writtenLocal_{0};
   mutable Vec2 anchorRef_{0};

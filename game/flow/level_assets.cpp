@@ -4,6 +4,19 @@
 
 namespace ql {
 
+std::vector<std::string> BotRepo::Validate() const {
+  std::vector<std::string> problems;
+  for (const auto& [type, name] : EnumNames<BotType>::kEntries) {
+    const auto named = std::count_if(bots.begin(), bots.end(),
+                                     [type = type](const BotInfo& b) { return b.botType == type; });
+    if (named == 0) problems.push_back(std::string("bots: no template for bots of type ") + name);
+    if (named > 1)
+      problems.push_back("bots: " + std::to_string(named) + " templates for bots of type " + name +
+                         " (only one can be used)");
+  }
+  return problems;
+}
+
 int SectionConfigV2::BotDifficulty() const {
   if (!sectionVariant) return 0;
   int difficulty = 0;

@@ -16,13 +16,20 @@ struct BotInfo {
   BotType botType = BotType::Default;
   Ref<SceneObject> botTemplate;
   static void DeclareFields(FieldList<BotInfo>& f) {
-    f.Add("botType", &BotInfo::botType).Add("botTemplate", &BotInfo::botTemplate).Required();
+    f.Add("botType", &BotInfo::botType)
+        .Required()
+        .Add("botTemplate", &BotInfo::botTemplate)
+        .Required();
   }
 };
 
+// Sections and the generator may place a bot of any type, so the repository gives each type
+// exactly one template: a type left out (or named twice, shadowing another) would leave
+// bots unbuilt mid-level.
 struct BotRepo {
   std::vector<BotInfo> bots;
   static void DeclareFields(FieldList<BotRepo>& f) { f.Add("bots", &BotRepo::bots); }
+  std::vector<std::string> Validate() const;
 };
 
 struct Section {

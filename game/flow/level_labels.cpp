@@ -6,11 +6,32 @@
 
 namespace ql {
 
-void LevelNumberLabel::Start() {
+void LevelNumberLabel::OnEnable() {
+  if (written_) return;
+  Write();
+  // A label that wakes with its scene sees the previous level's number until the controller
+  // has answered the load; the controller listens from the start-up scene, so it answers first.
+  waitingForLoad_ = true;
+  GetWorld().sceneLoaded.Add(this, &LevelNumberLabel::OnSceneLoaded);
+}
+
+void LevelNumberLabel::OnSceneLoaded(int) {
+  Write();
+  waitingForLoad_ = false;
+  GetWorld().sceneLoaded.Remove(this, &LevelNumberLabel::OnSceneLoaded);
+}
+
+void LevelNumberLabel::OnDestroy() {
+  if (waitingForLoad_) GetWorld().sceneLoaded.Remove(this, &LevelNumberLabel::OnSceneLoaded);
+}
+
+void LevelNumberLabel::Write() {
   TextLabel* label = Get<TextLabel>();
   const GameController* controller = GameController::Instance();
   if (!label || !controller) return;
-  label->SetText(TextFor(controller->CurrentLevelNumber(), label->Text()));
+  if (!written_) authored_ = label->Text();
+  written_ = true;
+  label->SetText(TextFor(controller->CurrentLevelNumber(), authored_));
 }
 
 std::string CurrentLevelNumberWithText::TextFor(int n, const std::string&) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/world.h"
+#include "game/runtime/constants.h"
 
 namespace ql {
 
@@ -17,7 +18,7 @@ class SplashFade : public Component {
  private:
   Routine LoadGame() {
     co_await WaitSeconds(SPLASH_SCREEN_LOAD_TIME);
-    GetWorld().LoadScene(1);
+    GetWorld().LoadScene(GameScenes::Game);
   }
 };
 

@@ -2,6 +2,7 @@
 // debug camera defaults. Key spellings are exact (saved progress is found only under them).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,14 @@ struct HalvikConstants {
         "CheckpointFSVeryLongLevelNoEndScreen";
     static constexpr const char* c_InfiniteLevelsV2 = "InfiniteLevelsV2";
   };
+};
+
+// The scenes by build index, each by the name its file gives itself ({"scene": "Game"}): the
+// start-up scene (the persistent controller, the splash), the game scene (one level) and the
+// debug scene. The scene list must name them at these indices.
+struct GameScenes {
+  static constexpr int Startup = 0, Game = 1, Debug = 2;
+  static constexpr std::array<const char*, 3> Names = {"Startup", "Game", "Debug"};
 };
 
 struct GameConstants {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include "engine/core/json_io.h"
+#include "engine/core/scene_timer.h"
 
 namespace ql {
 namespace {
@@ -93,6 +95,7 @@ struct DataFolder : ::testing::Test {
     TypeRegistry::RegisterComponent<Mover>("Mover");
     TypeRegistry::RegisterComponent<Spring>("Spring");
     TypeRegistry::RegisterComponent<StiffSpring>("StiffSpring");
+    RegisterCoreTypes();
     TypeRegistry::RegisterAsset<Route>("Route");
     TypeRegistry::RegisterAsset<Palette>("Palette");
     char pattern[] = "/tmp/ql-assets-XXXXXX";
@@ -389,6 +392,112 @@ TEST_F(DataFolder, AnEmptyFolderOrOneWithoutItsSceneListIsAProblem) {
       << all;
   EXPECT_NE(all.find("routes/r.json: not a scene file"), std::string::npos) << all;
   EXPECT_EQ(library.FilesChecked(), 2u);
+}
+
+// The program loads scenes by build index; a scene list that names other scenes there
+// would start (or play) the wrong one, so it is refused with the list's entry.
+struct SceneListCase {
+  const char* name;
+  const char* scenes;                 // the list, JSON
+  std::vector<std::string> problems;  // every problem ValidateAll reports
+};
+
+class SceneLists : public DataFolder, public ::testing::WithParamInterface<SceneListCase> {};
+
+TEST_P(SceneLists, NameTheRequiredScenesAtTheirIndices) {
+  const SceneListCase& c = GetParam();
+  Write("scenes/start.json", R"({"scene": "Startup", "objects": []})");
+  Write("scenes/play.json", R"({"scene": "Game", "objects": []})");
+  Write("scenes/tools.json", R"({"scene": "Debug", "objects": []})");
+  Write("scenes/unnamed.json", R"({"scene": 7, "objects": []})");
+  Write("scenes/scenes.json", std::string(R"({"asset": "SceneList", "scenes": )") + c.scenes + "}");
+  AssetLibrary library(world, root);
+  library.RequireScenes({"Startup", "Game", "Debug"});
+  std::vector<std::string> problems;
+  for (const DataProblem& p : library.ValidateAll()) problems.push_back(p.ToString());
+  std::vector<std::string> expected = c.problems;
+  std::sort(problems.begin(), problems.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(problems, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Required, SceneLists,
+    ::testing::Values(
+        SceneListCase{
+            "AllInOrder",
+            R"(["scenes/start.json", "scenes/play.json", "scenes/tools.json"])",
+            {"scenes/unnamed.json: scene: expected the scene's name (a non-empty string)"}},
+        SceneListCase{
+            "MoreAfterThem",
+            R"(["scenes/start.json", "scenes/play.json", "scenes/tools.json",
+                          "scenes/play.json"])",
+            {"scenes/unnamed.json: scene: expected the scene's name (a non-empty string)"}},
+        SceneListCase{
+            "GameSceneLeftOut",
+            R"(["scenes/start.json", "scenes/tools.json"])",
+            {"scenes/unnamed.json: scene: expected the scene's name (a non-empty string)",
+             "scenes/scenes.json: scenes[1]: the scene \"scenes/tools.json\" is the Debug scene, "
+             "where build index 1 needs the Game scene",
+             "scenes/scenes.json: scenes: names 2 scene(s), where build index 2 needs the Debug "
+             "scene"}},
+        SceneListCase{
+            "StartupSceneLeftOut",
+            R"(["scenes/play.json", "scenes/tools.json"])",
+            {"scenes/unnamed.json: scene: expected the scene's name (a non-empty string)",
+             "scenes/scenes.json: scenes[0]: the scene \"scenes/play.json\" is the Game scene, "
+             "where build index 0 needs the Startup scene",
+             "scenes/scenes.json: scenes[1]: the scene \"scenes/tools.json\" is the Debug scene, "
+             "where build index 1 needs the Game scene",
+             "scenes/scenes.json: scenes: names 2 scene(s), where build index 2 needs the Debug "
+             "scene"}},
+        SceneListCase{
+            "DebugSceneLeftOut",
+            R"(["scenes/start.json", "scenes/play.json"])",
+            {"scenes/unnamed.json: scene: expected the scene's name (a non-empty string)",
+             "scenes/scenes.json: scenes: names 2 scene(s), where build index 2 needs the Debug "
+             "scene"}},
+        SceneListCase{
+            "TwoSwapped",
+            R"(["scenes/start.json", "scenes/tools.json", "scenes/play.json"])",
+            {"scenes/unnamed.json: scene: expected the scene's name (a non-empty string)",
+             "scenes/scenes.json: scenes[1]: the scene \"scenes/tools.json\" is the Debug scene, "
+             "where build index 1 needs the Game scene",
+             "scenes/scenes.json: scenes[2]: the scene \"scenes/play.json\" is the Game scene, "
+             "where build index 2 needs the Debug scene"}},
+        SceneListCase{
+            "ASceneWithoutAName",
+            R"(["scenes/start.json", "scenes/unnamed.json", "scenes/tools.json"])",
+            {"scenes/unnamed.json: scene: expected the scene's name (a non-empty string)",
+             "scenes/scenes.json: scenes[1]: the scene \"scenes/unnamed.json\" could not be "
+             "read"}}),
+    [](const ::testing::TestParamInfo<SceneListCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// A build index in any file (scene or template, read before or after the list by name
+// order) is checked against the scene list's length.
+TEST_F(DataFolder, ABuildIndexMustBeOneTheSceneListNames) {
+  Write("scenes/scenes.json",
+        R"({"asset": "SceneList", "scenes": ["scenes/a_splash.json", "scenes/z_game.json"]})");
+  Write("scenes/a_splash.json", R"({"scene": "Splash", "objects": [
+      {"name": "Next", "components": [{"type": "SceneTimer", "sceneIndex": 1}]},
+      {"name": "Past", "components": [{"type": "SceneTimer", "sceneIndex": 2}]}]})");
+  Write("scenes/z_game.json", R"({"scene": "Game", "objects": []})");
+  Write(
+      "templates/timer.json",
+      R"({"template": {"name": "Timer", "components": [{"type": "SceneTimer", "sceneIndex": 9}]}})");
+  AssetLibrary library(world, root);
+  std::vector<std::string> problems;
+  for (const DataProblem& p : library.ValidateAll()) problems.push_back(p.ToString());
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{
+                "scenes/a_splash.json: Past.SceneTimer.sceneIndex: there is no scene at build "
+                "index 2 (the scene list names 2)",
+                "templates/timer.json: Timer.SceneTimer.sceneIndex: there is no scene at build "
+                "index 9 (the scene list names 2)",
+                "scenes/scenes.json: scenes[0]: the scene \"scenes/a_splash.json\" could not be "
+                "read"}));
 }
 
 TEST_F(DataFolder, FilesThatAreNotRegularFilesAreRefusedWithoutWaiting) {

@@ -1,5 +1,6 @@
 #include "engine/audio/audio_source.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -190,6 +191,29 @@ TEST(AudioDevice, FrameBeginsTakeTheDeviceOnceItHasOpened) {
   }
   EXPECT_FALSE(audio.IsOpening());
   EXPECT_FALSE(audio.IsSilent());
+}
+
+// SDL's audio starts on the device's own thread; it stops there too, not on the main thread
+// at exit, so the sound libraries' per-thread state is undone where it was made (left
+// dangling, the leak checker trips over it at exit).
+TEST(AudioDevice, TheThreadThatOpenedTheDeviceClosesIt) {
+  AudioDriver driver("dummy");
+  for (const bool waitForIt : {true, false}) {
+    {
+      World world;
+      AudioService& audio = world.AddService(AudioService::CreateWithDevice());
+      if (waitForIt) {
+        audio.FinishOpening();
+        ASSERT_FALSE(audio.IsSilent());
+        audio.Play(Tone(5), 1, 0);
+      }
+    }  // open, or perhaps still opening: gone either way
+    const AudioService::Shutdown shutdown = AudioService::LastShutdown();
+    EXPECT_NE(shutdown.startedOn, 0u) << waitForIt;
+    EXPECT_EQ(shutdown.stoppedOn, shutdown.startedOn) << waitForIt;
+    EXPECT_NE(shutdown.stoppedOn, static_cast<unsigned long>(SDL_ThreadID())) << waitForIt;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio is down again";
+  }
 }
 
 struct MissingDevice {

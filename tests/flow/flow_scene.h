@@ -6,28 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/input/input_service.h"
-#include "engine/prefs/preferences_service.h"
 #include "engine/render/particle_system.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/fade_group.h"
 #include "engine/ui/ui_button.h"
 #include "game/flow/check_point.h"
 #include "game/flow/finish_line.h"
-#include "game/flow/game_controller.h"
 #include "game/flow/screen_controller.h"
 #include "game/flow/success_view.h"
 #include "game/flow/ui_check_point_controller.h"
 #include "game/hero/camp_fire.h"
 #include "game/hero/door.h"
 #include "game/progression/particle_manager.h"
-#include "game/register_game_types.h"
-#include "game/runtime/event_delegate_manager.h"
-#include "game/runtime/kestrel_sdk.h"
 #include "tests/flow/level_fixture.h"
+#include "tests/support/game_world.h"
 
 namespace ql::test {
 
@@ -60,11 +53,7 @@ struct CameraSettingsProbe : Component {
   }
 };
 
-struct FlowScene : ::testing::Test {
-  std::filesystem::path dir;
-  std::unique_ptr<World> world;
-  std::shared_ptr<CountingPublisher> publisher;
-  GameController* controller = nullptr;
+struct FlowScene : ::testing::Test, GameWorldWith<CountingPublisher> {
   InputService* input = nullptr;
   int gameLoads = 0;
   bool loadDebugScene = true;
@@ -81,38 +70,27 @@ struct FlowScene : ::testing::Test {
   Ref<SceneObject> confettiTemplate;
   Ref<ParticleSystem> portal;
 
+  FlowScene() : GameWorldWith("screens") {}
+
   void Open(const std::string& cohort = "", bool ads = true) {
-    RegisterGameTypes();
-    char pattern[] = "/tmp/ql-screens-XXXXXX";
-    dir = mkdtemp(pattern);
     PublisherSettings settings;
     settings.cohort = cohort;
     settings.adsEnabled = ads;
-    publisher = std::make_shared<CountingPublisher>(settings);
-    KestrelSdk::SetServices(publisher);
-    world = std::make_unique<World>();
-    world->AddService(std::make_unique<PreferencesService>(dir));
+    UsePublisher(settings);
+    OpenWorld([this](World& w) { BuildGameScene(w); });
     input = &world->AddService(std::make_unique<InputService>());
     // The top tenth of the screen is interface.
     input->isOverInterface = [](Vec2 p) { return p.y > 900; };
     world->AddService(std::make_unique<TweenSystem>(*world));
-    world->SetSceneBuilder([this](World& w, int index) {
-      if (index == 1) BuildGameScene(w);
-    });
     SceneObject& confetti = world->CreateTemplateObject("ConfettiExplosion");
     confetti.AddComponent<ParticleSystem>().ApplyPreset(ParticlePreset::Confetti);
     confettiTemplate = &confetti;
-    controller = GameController::Instance();
-    controller->levelObjectsV2 = std::make_shared<LevelObjectV2List>();
-    controller->levelObjectsV2->levelObjects = {Level({Variant(1000)}), Level({Variant(1000)}),
-                                                Level({Variant(1000)})};
+    UseLevels({Level({Variant(1000)}), Level({Variant(1000)}), Level({Variant(1000)})});
   }
 
+  // After the bus.
   void BuildGameScene(World& w) {
     ++gameLoads;
-    SceneObject& bus = w.CreateObject("Bus");
-    bus.AddComponent<EventManager>();
-    bus.AddComponent<EventDelegateManager>();
     SceneObject& effects = w.CreateObject("ParticleManager");
     effects.SetActive(false);
     effects.AddComponent<ParticleManager>().m_ConfettiExplosion = confettiTemplate.Get();
@@ -195,16 +173,8 @@ struct FlowScene : ::testing::Test {
     return n;
   }
 
-  void TearDown() override {
-    world.reset();
-    KestrelSdk::SetServices(nullptr);
-    std::filesystem::remove_all(dir);
-  }
-
-  PreferencesStore& Prefs() { return world->Service<PreferencesService>()->Store(); }
   void Play(int level) {
-    Prefs().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, level);
-    world->LoadSceneNow(1);
+    GameWorldWith::Play(level);
     world->Step(0.01f);  // first frame: Start
   }
   void RunSeconds(float seconds) {

@@ -219,11 +219,7 @@ TEST_F(ControllerScene, ControllerReadsTheSwitchesAndTheSettersPersistThem) {
 // A game scene that holds a second controller: the copy destroys itself, builds nothing,
 // reports nothing and leaves no listener behind.
 TEST_F(ControllerScene, ASecondControllerInTheSceneNeverGoesLive) {
-  world->SetSceneBuilder([](World& w, int index) {
-    if (index != 1) return;
-    SceneObject& bus = w.CreateObject("Bus");
-    bus.AddComponent<EventManager>();
-    bus.AddComponent<EventDelegateManager>();
+  SetGameScene([](World& w) {
     SceneObject& hero = w.CreateObject("Hero");
     hero.SetTag("Player");
     hero.AddComponent<Hero>();

@@ -223,8 +223,7 @@ TEST_F(Screens, WithoutTheDebugSwitchHoldingDoesNothing) {
 TEST_F(Screens, FirstFrameTurnsTheLightAndReadsTheOnboardingCohort) {
   Open("CounterABv1point6");
   SceneObject* light = nullptr;
-  world->SetSceneBuilder([&](World& w, int index) {
-    if (index != 1) return;
+  SetGameScene([&](World& w) {
     BuildGameScene(w);
     light = &w.CreateObject("Sun");
     screens->directionalLight = light;
@@ -307,6 +306,47 @@ TEST_F(Screens, LevelWithTextFallsBackWithoutTranslations) {
   o.AddComponent<CurrentLevelNumberWithText>();
   world->Step(0.01f);
   EXPECT_EQ(label.Text(), "关卡 4");
+}
+
+// The frame drawn right after a load, and the one drawn when the success screen shows, come
+// before any Start: the labels already hold the level's numbers then, not the placeholders.
+TEST_F(Screens, LevelLabelsHoldTheLevelBeforeTheFirstFrameIsDrawn) {
+  Open("");
+  Ref<TextLabel> hud, nextNumber, title;
+  SetGameScene([&](World& w) {
+    BuildGameScene(w);
+    SceneObject& label = w.CreateObject("LevelLabel");
+    label.SetActive(false);
+    hud = &label.AddComponent<TextLabel>();
+    hud->SetText("Level 1");
+    label.AddComponent<CurrentLevelNumberWithText>();
+    label.SetActive(true);
+    SceneObject& next = w.CreateObject("Next");
+    next.SetActive(false);
+    nextNumber = &next.AddComponent<TextLabel>();
+    nextNumber->SetText("2");
+    next.AddComponent<NextLevelNumber>();
+    next.SetActive(true);
+    SceneObject& header = w.CreateObject("Title", success.Get());
+    title = &header.AddComponent<TextLabel>();
+    title->SetText("LEVEL # COMPLETE");
+    header.AddComponent<LastLevelNumber>();
+  });
+  Prefs().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, 7);
+  world->LoadSceneNow(1);
+  EXPECT_EQ(hud->Text(), "关卡 7");
+  EXPECT_EQ(nextNumber->Text(), "8");
+  world->Step(0.01f);
+  End(true);
+  // Up to the frame in which the success screen shows (its labels' Start would be the next).
+  for (int i = 0; i < 300 && !success->ActiveInHierarchy(); ++i) world->Step(0.01f);
+  ASSERT_TRUE(success->ActiveInHierarchy());
+  EXPECT_EQ(title->Text(), "LEVEL 7 COMPLETE");
+  EXPECT_EQ(hud->Text(), "关卡 7") << "written once, not again on the way";
+  PressContinue();  // reload: the next level's labels are right at once as well
+  world->Step(0.01f);
+  EXPECT_EQ(hud->Text(), "关卡 8");
+  EXPECT_EQ(nextNumber->Text(), "9");
 }
 
 // ---- progress bar

@@ -24,6 +24,9 @@ struct OutOfRange {
   const char* field;
   const char* value;    // JSON
   const char* problem;  // expected in one line of the validator's output
+  // The file that line names, when it is not the damaged one (a clip is checked by the
+  // character that plays it).
+  const char* reportedIn = nullptr;
 };
 
 // The first object of the document that is a component of the type.
@@ -82,14 +85,16 @@ TEST_P(ValidatorNames, AValueTheGameWouldRefuse) {
   EXPECT_EQ(exit, 1) << err;
   // One line names the file, then the field's path (objects, component, field) and the
   // value with its range.
+  const std::string reported = c.reportedIn ? c.reportedIn : c.file;
   std::istringstream lines(err);
   std::string line;
   bool named = false;
   while (std::getline(lines, line)) {
-    named |= line.starts_with("  " + std::string(c.file) + ": ") &&
-             line.find(c.problem) != std::string::npos;
+    named |= line.starts_with("  " + reported + ": ") &&
+             line.find(c.problem) != std::string::npos && line.find(c.file) != std::string::npos;
   }
-  EXPECT_TRUE(named) << "expected a line naming " << c.file << " with \"" << c.problem << "\" in\n"
+  EXPECT_TRUE(named) << "expected a line naming " << reported << " with \"" << c.problem
+                     << "\" in\n"
                      << err;
 }
 
@@ -152,7 +157,37 @@ INSTANTIATE_TEST_SUITE_P(
                    "-10000..10000"},
         OutOfRange{"HostageAttackedByAMissingBot", "sections/bend_left_ninja.json", "", "/hostages",
                    R"([{"position": [0, 0, 0], "attackingBotIndexes": [99]}])",
-                   "hostages[0].attackingBotIndexes[0]: no bot 99 in this section"}),
+                   "hostages[0].attackingBotIndexes[0]: no bot 99 in this section"},
+        OutOfRange{"BotRepositoryWithoutAGiant", "levels/bot_repo.json", "", "/bots/1/botType",
+                   R"("Default")", "bots: no template for bots of type Giant"},
+        OutOfRange{"ClipAnimatingAMissingBone", "anim/clips/bot_walk.json", "", "/tracks/0/bone",
+                   R"("mixamorig:Tail")",
+                   "Bot.CharacterAnim.AnimationStateMachine: controller: the clip "
+                   "anim/clips/bot_walk.json animates the bone \"mixamorig:Tail\" (tracks[0]), "
+                   "which is not under \"CharacterAnim\"",
+                   "templates/bots/bot_default_a.json"},
+        OutOfRange{"LayerMaskingAMissingBone", "anim/controllers/archer.json", "",
+                   "/layers/1/mask/0", R"("mixamorig:LeftWing")",
+                   "controller: layer \"Bow\" of anim/controllers/archer.json masks the bone "
+                   "\"mixamorig:LeftWing\", which is not under \"CharacterAnim\"",
+                   "templates/hero.json"},
+        OutOfRange{
+            "BotWithoutItsNeck", "templates/bots/bot_default_a.json", "",
+            "/template/children/0/children/0/children/0/children/0/children/0/children/0/name",
+            R"("Neck")",
+            "Bot.Puppet.Puppet: target: \"CharacterAnim\" has no bone \"mixamorig:Neck\" to "
+            "build the ragdoll from"},
+        OutOfRange{"SceneListWithoutTheGameScene", "scenes/scenes.json", "", "/scenes",
+                   R"(["scenes/startup.json", "scenes/debug.json"])",
+                   "scenes[1]: the scene \"scenes/debug.json\" is the Debug scene, where build "
+                   "index 1 needs the Game scene"},
+        OutOfRange{"SceneListWithoutTheStartupScene", "scenes/scenes.json", "", "/scenes",
+                   R"(["scenes/game.json", "scenes/debug.json"])",
+                   "scenes[0]: the scene \"scenes/game.json\" is the Game scene, where build "
+                   "index 0 needs the Startup scene"},
+        OutOfRange{"SceneListWithoutTheDebugScene", "scenes/scenes.json", "", "/scenes",
+                   R"(["scenes/startup.json", "scenes/game.json"])",
+                   "scenes: names 2 scene(s), where build index 2 needs the Debug scene"}),
     [](const ::testing::TestParamInfo<OutOfRange>& info) { return std::string(info.param.name); });
 
 }  // namespace

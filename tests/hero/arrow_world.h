@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,24 +19,20 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/prefs/preferences_service.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/services/haptics.h"
 #include "game/enemies/bot.h"
-#include "game/flow/game_controller.h"
 #include "game/hero/arrow.h"
 #include "game/hero/explosive_details.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/particle_manager.h"
 #include "game/progression/sound_manager.h"
-#include "game/register_game_types.h"
 #include "game/runtime/constants.h"
-#include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
-#include "game/runtime/kestrel_sdk.h"
 #include "game/tech/pool_manager.h"
+#include "tests/support/game_world.h"
 
 namespace ql::test {
 
@@ -49,12 +43,10 @@ struct AcceptingDevice : HapticDevice {
   bool Rumble(float, int) override { return true; }
 };
 
-struct ArrowWorld : ::testing::Test {
+struct ArrowWorld : ::testing::Test, GameWorld {
   static constexpr float kStep = GameConstants::FixedTimeStep;
   static constexpr float kSpeed = 500;  // the bow's release speed
 
-  std::filesystem::path dir;
-  std::unique_ptr<World> world;
   PoolManager* pools = nullptr;
   TimeManager* slowMotion = nullptr;
   std::vector<HapticKind> haptics;
@@ -72,14 +64,12 @@ struct ArrowWorld : ::testing::Test {
   };
   std::vector<Effect> effects;  // spawned by the particle manager
 
+  ArrowWorld() : GameWorld("arrow") {}
+
+  // Everything in the world itself: no scene is loaded.
   void SetUp() override {
-    RegisterGameTypes();
-    char pattern[] = "/tmp/ql-arrow-XXXXXX";
-    dir = mkdtemp(pattern);
-    KestrelSdk::SetServices(std::make_shared<SimulatedPublisher>());
-    world = std::make_unique<World>();
+    OpenWorld();
     world->Time().SetFixedDeltaTime(kStep);
-    world->AddService(std::make_unique<PreferencesService>(dir));
     PhysicsWorld::Of(*world);
     world->AddService(AudioService::CreateSilent());
     Trace::SetSink([this](std::string_view kind, const nlohmann::json& data) {
@@ -93,10 +83,7 @@ struct ArrowWorld : ::testing::Test {
     Haptics& device =
         world->AddService(std::make_unique<Haptics>(std::make_unique<AcceptingDevice>()));
     device.requested.Add([this](HapticKind kind, bool) { haptics.push_back(kind); });
-    GameController::Instance();
-    SceneObject& bus = world->CreateObject("Bus");
-    bus.AddComponent<EventManager>();
-    bus.AddComponent<EventDelegateManager>();
+    AddEventBus(*world);
     pools = &world->CreateObject("PoolManager").AddComponent<PoolManager>();
     slowMotion = &world->CreateObject("TimeManager").AddComponent<TimeManager>();
     SceneObject& presentation = world->CreateObject("Presentation");
@@ -125,8 +112,6 @@ struct ArrowWorld : ::testing::Test {
   void TearDown() override {
     world.reset();
     Trace::SetSink(nullptr);
-    KestrelSdk::SetServices(nullptr);
-    std::filesystem::remove_all(dir);
   }
 
   // One frame of one physics step each, in game time.

@@ -350,11 +350,11 @@ struct CharacterBow : BowWorld {
     root.SetActive(false);
     SceneObject& charMan = world->CreateObject("Man", &root);
     charBody = &charMan.AddComponent<AnimationStateMachine>();
-    charBody->SetController(controller);
+    charBody->SetController(triggers);
     SceneObject& model = world->CreateObject("BowModel", &charMan);
     model.GetTransform().SetLocalPosition({0, 12, 2});
     charBowModel = &model.AddComponent<AnimationStateMachine>();
-    charBowModel->SetController(controller);
+    charBowModel->SetController(triggers);
     charNocked = &world->CreateObject("DisplayArrow", &model);
     charNocked->AddComponent<MeshRenderer>();
     bowChar = &root.AddComponent<BowChar>();

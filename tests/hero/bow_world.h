@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,20 +17,16 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/prefs/preferences_service.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_scene.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/tween_system.h"
-#include "game/flow/game_controller.h"
 #include "game/hero/archer.h"
 #include "game/hero/arrow_manager.h"
 #include "game/hero/bow.h"
-#include "game/register_game_types.h"
-#include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/events.h"
-#include "game/runtime/kestrel_sdk.h"
 #include "game/tech/pool_manager.h"
+#include "tests/support/game_world.h"
 
 namespace ql::test {
 
@@ -58,15 +52,13 @@ inline std::shared_ptr<AnimationController> TriggerController() {
   return c;
 }
 
-struct BowWorld : ::testing::Test {
+struct BowWorld : ::testing::Test, GameWorld {
   static constexpr float kDt = 1.0f / 60;
-  std::filesystem::path dir;
-  std::unique_ptr<World> world;
   InputService* input = nullptr;
   Haptics* haptics = nullptr;
   std::vector<HapticKind> haptic;
   std::vector<bool> gameOver;
-  std::shared_ptr<AnimationController> controller = TriggerController();
+  std::shared_ptr<AnimationController> triggers = TriggerController();
   // Filled by the scene
   Bow* bow = nullptr;
   Archer* archer = nullptr;
@@ -82,15 +74,12 @@ struct BowWorld : ::testing::Test {
   AudioSource* woosh = nullptr;
   Camera* camera = nullptr;
 
+  BowWorld() : GameWorld("bow") {}
+
   void SetUp() override {
-    RegisterGameTypes();
-    char pattern[] = "/tmp/ql-bow-XXXXXX";
-    dir = mkdtemp(pattern);
-    KestrelSdk::SetServices(std::make_shared<SimulatedPublisher>());
-    world = std::make_unique<World>();
+    OpenWorld([this](World& w) { BuildScene(w); });
     world->Time().SetFixedDeltaTime(1.0f / 60);
     input = &world->AddService(std::make_unique<InputService>());
-    world->AddService(std::make_unique<PreferencesService>(dir));
     PhysicsWorld::Of(*world);
     world->AddService(std::make_unique<TweenSystem>(*world));
     world->AddService(AudioService::CreateSilent());
@@ -98,20 +87,15 @@ struct BowWorld : ::testing::Test {
     haptics->requested.Add([this](HapticKind kind, bool) { haptic.push_back(kind); });
     RenderScene::Of(*world).SetScreenSize(540, 960);
     input->SetScreenSize({540, 960});
-    world->SetSceneBuilder([this](World& w, int index) {
-      if (index == 1) BuildScene(w);
-    });
-    GameController* game = GameController::Instance();
     auto variant = std::make_shared<SectionVariant>();
     variant->bounds = {10, 10, 400};
     variant->pathPoints = {{Vec3(0, 0, 0)}, {Vec3(0, 0, 400)}};
     auto level = std::make_shared<LevelObjectV2>();
     level->sections.push_back({variant, Vec3(0)});
-    game->levelObjectsV2 = std::make_shared<LevelObjectV2List>();
-    game->levelObjectsV2->levelObjects = {level};
+    UseLevels({level});
     BeforeLoad();
     world->LoadSceneNow(1);
-    if (GameController* c = GameController::Instance()) c->StopAllRoutines();
+    controller->StopAllRoutines();
     for (Arrow::Type type : {Arrow::Type::Default, Arrow::Type::Combo1}) {
       const std::string key = ArrowPoolKey(type);
       if (!Pools().PoolExists(key))
@@ -123,19 +107,12 @@ struct BowWorld : ::testing::Test {
   }
   // Services a test adds before the game scene loads.
   virtual void BeforeLoad() {}
-  void TearDown() override {
-    world.reset();
-    KestrelSdk::SetServices(nullptr);
-    std::filesystem::remove_all(dir);
-  }
 
   SceneObject* arrowTemplates[4] = {};
   SceneObject& ArrowTemplate(Arrow::Type type) { return *arrowTemplates[static_cast<int>(type)]; }
 
+  // After the bus.
   void BuildScene(World& w) {
-    SceneObject& bus = w.CreateObject("Bus");
-    bus.AddComponent<EventManager>();
-    bus.AddComponent<EventDelegateManager>();
     w.CreateObject("Pools").AddComponent<PoolManager>();
     SceneObject& cam = w.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
@@ -163,11 +140,11 @@ struct BowWorld : ::testing::Test {
     man = &w.CreateObject("Man", pivot);
     man->GetTransform().SetLocalPosition({0, -13.09026f, 0});
     body = &man->AddComponent<AnimationStateMachine>();
-    body->SetController(controller);
+    body->SetController(triggers);
     SceneObject& model = w.CreateObject("BowModel", man);
     model.GetTransform().SetLocalPosition({0, 12, 2});
     bowModel = &model.AddComponent<AnimationStateMachine>();
-    bowModel->SetController(controller);
+    bowModel->SetController(triggers);
     nocked = &w.CreateObject("DisplayArrow", &model);
     SceneObject& sound = w.CreateObject("Woosh", player);
     woosh = &sound.AddComponent<AudioSource>();

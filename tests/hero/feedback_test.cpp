@@ -7,6 +7,9 @@
 
 #include "engine/services/localization.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/game_controller.h"
 #include "game/hero/appreciation.h"
 #include "game/hero/gauge1_controller.h"
@@ -133,6 +136,30 @@ TEST(PerfectTexts, EachShowingTakesOneOfTheAuthoredSpots) {
     o.SetActive(false);
   }
   EXPECT_EQ(xs, (std::set<float>{-1, 1}));
+}
+
+// As the kill feedback is authored: the spot is an interface rectangle whose authored place
+// the first layout would restore; the first showing lands on the spot picked all the same.
+TEST(PerfectTexts, TheFirstShowingOnACanvasKeepsItsSpotThroughTheLayout) {
+  World world;
+  UiSystem& ui = world.AddService(std::make_unique<UiSystem>(world));
+  ui.SetScreenSize(1080, 1920);
+  SceneObject& canvas = world.CreateObject("HUD");
+  canvas.AddComponent<UiCanvas>();
+  SceneObject& spot = world.CreateObject("KillSpot", &canvas);
+  spot.SetActive(false);
+  UiRect& rect = spot.AddComponent<UiRect>();
+  rect.sizeDelta = {900, 120};
+  rect.anchoredPosition = {0, 440};
+  spot.AddComponent<PerfectText>().rotationAndPosition = {{{0, 0, 5}, {-130, 430, 0}}};
+  for (int showing = 1; showing <= 2; ++showing) {
+    spot.SetActive(true);
+    ui.Layout();
+    EXPECT_EQ(spot.GetTransform().LocalPosition(), Vec3(-130, 430, 0)) << "showing " << showing;
+    EXPECT_EQ(rect.AnchoredPosition(), Vec2(-130, 430)) << "showing " << showing;
+    spot.SetActive(false);
+    rect.SetAnchoredPosition({0, 440});
+  }
 }
 
 // ---- island gauges

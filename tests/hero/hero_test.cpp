@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/prefs/preferences_service.h"
 #include "engine/tween/tween_system.h"
-#include "game/flow/game_controller.h"
-#include "game/register_game_types.h"
-#include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/events.h"
-#include "game/runtime/kestrel_sdk.h"
+#include "tests/support/game_world.h"
 
 namespace ql {
 namespace {
-namespace fs = std::filesystem;
 
 struct StubTarget : Component, ITarget {
   bool targetable = true, isStatic = false, checkVisibility = false;
@@ -35,28 +28,14 @@ struct StubTarget : Component, ITarget {
 
 // The hero at the start of a straight 2000-unit path; the targets are set by hand on the
 // controller, whose own tracking is stopped.
-struct HeroRun : ::testing::Test {
-  fs::path dir;
-  std::unique_ptr<World> world;
-  GameController* controller = nullptr;
+struct HeroRun : ::testing::Test, test::GameWorld {
   Hero* hero = nullptr;
   std::vector<std::string> gameOver;
 
+  HeroRun() : test::GameWorld("hero") {}
+
   void SetUp() override {
-    RegisterGameTypes();
-    char pattern[] = "/tmp/ql-hero-XXXXXX";
-    dir = mkdtemp(pattern);
-    KestrelSdk::SetServices(std::make_shared<SimulatedPublisher>());
-    world = std::make_unique<World>();
-    world->Time().SetFixedDeltaTime(1.0f / 60);
-    world->AddService(std::make_unique<PreferencesService>(dir));
-    PhysicsWorld::Of(*world);
-    world->AddService(std::make_unique<TweenSystem>(*world));
-    world->SetSceneBuilder([](World& w, int index) {
-      if (index != 1) return;
-      SceneObject& bus = w.CreateObject("Bus");
-      bus.AddComponent<EventManager>();
-      bus.AddComponent<EventDelegateManager>();
+    OpenWorld([](World& w) {
       SceneObject& h = w.CreateObject("Hero");
       h.SetTag("Player");
       h.SetLayer(14);
@@ -64,14 +43,15 @@ struct HeroRun : ::testing::Test {
       h.AddComponent<BoxCollider>().SetSize({4, 18, 4});
       h.AddComponent<Hero>();
     });
-    controller = GameController::Instance();
+    world->Time().SetFixedDeltaTime(1.0f / 60);
+    PhysicsWorld::Of(*world);
+    world->AddService(std::make_unique<TweenSystem>(*world));
     auto variant = std::make_shared<SectionVariant>();
     variant->bounds = {10, 10, 2000};
     variant->pathPoints = {{Vec3(0, 0, -1000)}, {Vec3(0, 0, 1000)}};
     auto level = std::make_shared<LevelObjectV2>();
     level->sections.push_back({variant, Vec3(0)});
-    controller->levelObjectsV2 = std::make_shared<LevelObjectV2List>();
-    controller->levelObjectsV2->levelObjects = {level};
+    UseLevels({level});
     world->LoadSceneNow(1);
     controller->StopAllRoutines();
     hero = world->FindWithTag("Player")->Get<Hero>();
@@ -79,11 +59,6 @@ struct HeroRun : ::testing::Test {
       gameOver.push_back(std::any_cast<bool>(d) ? "won" : "lost");
     });
     Frames(1);
-  }
-  void TearDown() override {
-    world.reset();
-    KestrelSdk::SetServices(nullptr);
-    fs::remove_all(dir);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Step(1.0f / 60);

@@ -259,11 +259,7 @@ TEST_F(ReplacerWorld, AStretchableGroundPieceTakesThePlaceholdersSize) {
 
 TEST_F(ReplacerWorld, AGiantPropStandsAtTheLevelsSeaLevelWhateverThePlaceholdersHeight) {
   // The level's water comes from the controller's template, as in the game scene.
-  world->SetSceneBuilder([this](World& w, int index) {
-    if (index != 1) return;
-    SceneObject& bus = w.CreateObject("Bus");
-    bus.AddComponent<EventManager>();
-    bus.AddComponent<EventDelegateManager>();
+  SetGameScene([this](World& w) {
     SceneObject& sea = w.CreateObject("Sea");
     sea.AddComponent<Water>();
     controller->m_WaterTemplate = &sea;

@@ -1,68 +1,37 @@
-// A world for the zoning and palette tests: preferences in a temporary folder, a game scene
-// with the event bus, a main camera and the tween service, the controller, and a palette
-// editor with three zonings (icons "z0".."z2") and three palettes over shared materials.
+// A world for the zoning and palette tests: the shared game world (preferences in a
+// temporary folder, simulated publisher services, the controller) with the tween service and
+// a game scene holding the event bus and a main camera, and a palette editor with three
+// zonings (icons "z0".."z2") and three palettes over shared materials.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "engine/prefs/preferences_service.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween_system.h"
-#include "game/flow/game_controller.h"
 #include "game/progression/palette_editor.h"
-#include "game/register_game_types.h"
-#include "game/runtime/event_delegate_manager.h"
-#include "game/runtime/kestrel_sdk.h"
+#include "tests/support/game_world.h"
 
 namespace ql::test {
 
-struct ZoningWorld : ::testing::Test {
-  std::filesystem::path dir;
-  std::unique_ptr<World> world;
-  std::shared_ptr<SimulatedPublisher> publisher;
-  GameController* controller = nullptr;
+struct ZoningWorld : ::testing::Test, GameWorld {
   PaletteEditor* editor = nullptr;
   std::shared_ptr<Material> top = std::make_shared<Material>();
   std::shared_ptr<Material> bottom = std::make_shared<Material>();
   std::shared_ptr<Material> deck = std::make_shared<Material>();
 
-  ZoningWorld() {
-    RegisterGameTypes();
-    char pattern[] = "/tmp/ql-zoning-XXXXXX";
-    dir = mkdtemp(pattern);
-    PublisherSettings settings;
-    settings.analyticsLog = dir / "analytics.jsonl";
-    publisher = std::make_shared<SimulatedPublisher>(settings);
-    KestrelSdk::SetServices(publisher);
-    Open();
-  }
-  ~ZoningWorld() override {
-    world.reset();
-    KestrelSdk::SetServices(nullptr);
-    std::filesystem::remove_all(dir);
-  }
+  ZoningWorld() : GameWorld("zoning") { Open(); }
 
   // A fresh run of the game over the same preferences folder.
   void Open() {
-    world.reset();
-    world = std::make_unique<World>();
-    world->AddService(std::make_unique<PreferencesService>(dir));
-    world->AddService(std::make_unique<TweenSystem>(*world));
-    world->SetSceneBuilder([](World& w, int index) {
-      if (index != 1) return;
-      SceneObject& bus = w.CreateObject("Bus");
-      bus.AddComponent<EventManager>();
-      bus.AddComponent<EventDelegateManager>();
+    OpenWorld([](World& w) {
       SceneObject& camera = w.CreateObject("Camera");
       camera.SetTag("MainCamera");
       camera.AddComponent<Camera>();
     });
-    controller = GameController::Instance();
+    world->AddService(std::make_unique<TweenSystem>(*world));
     SceneObject& paletteObject = world->CreateObject("PaletteEditor");
     paletteObject.SetActive(false);
     editor = &paletteObject.AddComponent<PaletteEditor>();
@@ -89,12 +58,6 @@ struct ZoningWorld : ::testing::Test {
     editor = PaletteEditor::Instance();
   }
 
-  PreferencesStore& Prefs() { return world->Service<PreferencesService>()->Store(); }
-  // Builds the game scene for a level, as a player reaching it would.
-  void Play(int level) {
-    Prefs().SetInt(HalvikConstants::KEY_CURRENT_LEVEL_NULBER, level);
-    world->LoadSceneNow(1);
-  }
   int StoredPalette() {
     return static_cast<int>(Prefs().GetInt(HalvikConstants::KEY_PALETTE_INDEX, -1));
   }

@@ -74,7 +74,32 @@ TEST_F(UiTest, AnchoredPositionAndTransformStayInStep) {
   ui.Layout();
   ExpectNear(label.Get<UiRect>()->AnchoredPosition(), {10, 20}, "after a resize");
   const auto corners = label.Get<UiRect>()->ScreenCorners();
-  ExpectNear(corners[0], Vec2(270 + (10 - 50) * 0.5f, 480 + (20 - 25) * 0.5f), "lower-left after resize");
+  ExpectNear(corners[0], Vec2(270 + (10 - 50) * 0.5f, 480 + (20 - 25) * 0.5f),
+             "lower-left after resize");
+}
+
+// A component woken after the rectangle moves it (a text sent to a random spot): the first
+// layout keeps the move, as every later one does, wherever the anchors put the reference.
+struct MovesOnWake : Component {
+  Vec3 to{0};
+  void OnEnable() override { GetTransform().SetLocalPosition(to); }
+};
+
+TEST_F(UiTest, AMoveMadeAsTheRectangleWakesSurvivesItsFirstLayout) {
+  SceneObject& canvas = Canvas("Canvas");
+  SceneObject& corner = world.CreateObject("Corner", &canvas);
+  corner.SetActive(false);
+  UiRect& rect = corner.AddComponent<UiRect>();
+  rect.SetAnchors({0, 0}, {0, 0});
+  rect.sizeDelta = {100, 50};
+  rect.anchoredPosition = {60, 40};
+  corner.AddComponent<MovesOnWake>().to = {-400, -900, 0};
+  corner.SetActive(true);
+  ui.Layout();
+  EXPECT_EQ(corner.GetTransform().LocalPosition(), Vec3(-400, -900, 0));
+  ExpectNear(rect.AnchoredPosition(), {140, 60}, "anchored from the lower-left corner");
+  const auto corners = rect.ScreenCorners();
+  ExpectNear(corners[0], {140 - 50, 60 - 25}, "lower-left on screen");
 }
 
 TEST_F(UiTest, VerticalLayoutStacksActiveChildrenFromTheTop) {
