@@ -17,6 +17,7 @@
 #include "engine/assets/named_assets.h"
 #include "engine/prefs/preferences_service.h"
 #include "game/flow/game_controller.h"
+#include "game/runtime/constants.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
 #include "game/runtime/kestrel_sdk.h"
@@ -49,7 +50,7 @@ class LongLevelWorld {
     world.SetSceneBuilder([this, scenes](World&, int index) {
       library.BuildScene(scenes->scenes[static_cast<std::size_t>(index)]);
     });
-    world.LoadSceneNow(0);
+    world.LoadSceneNow(GameScenes::Startup);
     GameController* controller = GameController::Instance();
     if (!controller || !controller->levelObjectsV2) {
       error = "the start-up scene has no game controller with levels";
@@ -71,7 +72,7 @@ class LongLevelWorld {
   [[gnu::noinline]] double Build() {
     const auto start = Clock::now();
     const double cpuStart = ThreadCpuSeconds();
-    world.LoadSceneNow(1);
+    world.LoadSceneNow(GameScenes::Game);
     world.Step(1.0f / 60);
     buildCpuSeconds = ThreadCpuSeconds() - cpuStart;
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -119,6 +120,21 @@ benchmark::Counter PerSection(double totalSeconds, double iterations, int sectio
   return benchmark::Counter(totalSeconds / iterations * 1e3 / sections);
 }
 
+// Makes and builds a level of `sections` in `level`, adding its build times to the totals.
+// Returns the build's wall seconds, or a negative number when the level could not be made.
+double BuildInto(std::optional<LongLevelWorld>& level, benchmark::State& state, int sections,
+                 double& buildSeconds, double& buildCpuSeconds) {
+  level.emplace(sections);
+  if (!level->error.empty()) {
+    state.SkipWithError(level->error.c_str());
+    return -1;
+  }
+  const double built = level->Build();
+  buildSeconds += built;
+  buildCpuSeconds += level->buildCpuSeconds;
+  return built;
+}
+
 void BuildLongLevel(benchmark::State& state) {
   const int sections = static_cast<int>(state.range(0));
   RegisterAllTypes();
@@ -126,14 +142,8 @@ void BuildLongLevel(benchmark::State& state) {
   double buildSeconds = 0, buildCpuSeconds = 0, teardownSeconds = 0;
   for (auto _ : state) {
     std::optional<LongLevelWorld> level;
-    level.emplace(sections);
-    if (!level->error.empty()) {
-      state.SkipWithError(level->error.c_str());
-      return;
-    }
-    const double built = level->Build();
-    buildSeconds += built;
-    buildCpuSeconds += level->buildCpuSeconds;
+    const double built = BuildInto(level, state, sections, buildSeconds, buildCpuSeconds);
+    if (built < 0) return;
     state.SetIterationTime(built);
     // What leaving the level costs too: every object of it destroyed with its world.
     const auto start = Clock::now();
@@ -161,15 +171,9 @@ void BuildAndRunLongLevel(benchmark::State& state) {
   double buildSeconds = 0, buildCpuSeconds = 0, runSeconds = 0;
   for (auto _ : state) {
     std::optional<LongLevelWorld> level;
-    level.emplace(sections);
-    if (!level->error.empty()) {
-      state.SkipWithError(level->error.c_str());
-      return;
-    }
-    const double built = level->Build();
+    const double built = BuildInto(level, state, sections, buildSeconds, buildCpuSeconds);
+    if (built < 0) return;
     const double ran = level->Run(30);
-    buildSeconds += built;
-    buildCpuSeconds += level->buildCpuSeconds;
     runSeconds += ran;
     state.SetIterationTime(built + ran);
   }
