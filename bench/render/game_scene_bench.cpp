@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +46,14 @@ double ProcessCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
   };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU seconds of the calling thread alone: the game's own work plus what the rasteriser does
+// on the submitting thread (vertex shading, binning), which the rasteriser threads wait for.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // One context for the whole process: the rasteriser's threads are fixed when it is made.
@@ -117,6 +126,7 @@ void GameSceneFrame(benchmark::State& state) {
     std::vector<double> frameMs;
     frameMs.reserve(1 << 14);
     const double cpuBefore = ProcessCpuSeconds();
+    const double mainBefore = ThreadCpuSeconds();
     for (auto _ : state) {
       const Clock::time_point start = Clock::now();
       frame();
@@ -124,24 +134,28 @@ void GameSceneFrame(benchmark::State& state) {
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
+    const double mainSeconds = ThreadCpuSeconds() - mainBefore;
     std::sort(frameMs.begin(), frameMs.end());
     if (!frameMs.empty()) {
       state.counters["p95_ms"] = frameMs[frameMs.size() * 95 / 100];
       state.counters["worst_ms"] = frameMs.back();
     }
     // All threads' CPU per frame: divided by the thread count, the frame time of an idle machine.
-    state.counters["cpu_ms_all_threads"] =
-        cpuSeconds * 1000 /
+    const auto frames =
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms_all_threads"] = cpuSeconds * 1000 / frames;
+    state.counters["main_thread_ms"] = mainSeconds * 1000 / frames;
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer.Stats().meshDraws;
+    state.counters["draw_calls"] = renderer.Stats().meshCalls;
     if (fragments >= 0) {
       // Per pixel of the window, every pass included (shadow map, sky, copies, interface).
       state.counters["fragments_per_pixel"] = fragments / (kWidth * kHeight);
       state.counters["triangles"] = primitives;
     }
     state.counters["shadow_draws"] = renderer.Stats().shadowDraws;
+    state.counters["shadow_calls"] = renderer.Stats().shadowCalls;
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset") + ", " +
                    context->Description());

@@ -2,7 +2,6 @@
 // renderer (Mesa's software rasteriser without a GPU), and the CPU time of preparing one
 // frame's draws for 50 characters whose bones move every frame.
 #include <benchmark/benchmark.h>
-
 #include <epoxy/gl.h>
 
 #include <cmath>
@@ -48,13 +47,20 @@ void BM_DemoSceneFrameOffscreen(benchmark::State& state) {
       world.Step(1.0f / 60);
       glFinish();  // count the rasteriser's work, not just its queue
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer.Stats().meshDraws;
+    state.counters["draw_calls"] = renderer.Stats().meshCalls;
     state.SetLabel(context->Description());
     RenderScene::Of(world).SetBackend(nullptr);
   }
 }
-BENCHMARK(BM_DemoSceneFrameOffscreen)->ArgName("msaa")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemoSceneFrameOffscreen)
+    ->ArgName("msaa")
+    ->Arg(0)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PrepareDraws50Characters(benchmark::State& state) {
   World world;

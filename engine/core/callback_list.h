@@ -2,8 +2,10 @@
 // the same handler added twice is called twice; Remove takes out one registration (the
 // latest) of that handler. A notification reaches exactly the handlers present when it
 // started, even if handlers add or remove others (or themselves) while it runs.
-// Cost: Invoke copies one shared pointer; Add and Remove copy the handler array, so lists
-// that change every frame should be avoided.
+// Cost: Invoke copies one shared pointer. Add appends in place and Remove searches from the
+// latest handler and erases in place, except while the array is shared (a notification is
+// running, or the list was copied): then they copy it first, so a handler that subscribes
+// others pays for the whole array once per change.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +58,7 @@ class CallbackList {
   std::size_t Count() const { return entries_ ? entries_->size() : 0; }
 
   void Invoke(Args... args) const {
-    auto snapshot = entries_;  // changes made by handlers build a new array
+    std::shared_ptr<const Entries> snapshot = entries_;  // handlers' changes go to a new array
     if (!snapshot) return;
     for (const Entry& entry : *snapshot) entry.function(args...);
   }
@@ -77,25 +79,32 @@ class CallbackList {
     return key;
   }
 
-  void Push(Entry entry) {
-    auto next = entries_ ? std::make_shared<Entries>(*entries_) : std::make_shared<Entries>();
-    next->push_back(std::move(entry));
-    entries_ = std::move(next);
+  // The array to change: this list's own, or a private copy while someone else holds it.
+  Entries& Writable() {
+    if (!entries_) {
+      entries_ = std::make_shared<Entries>();
+    } else if (entries_.use_count() > 1) {
+      entries_ = std::make_shared<Entries>(*entries_);
+    }
+    return *entries_;
   }
+
+  void Push(Entry entry) { Writable().push_back(std::move(entry)); }
 
   void Erase(const CallbackKey& key) {
     if (!entries_) return;
     for (auto it = entries_->rbegin(); it != entries_->rend(); ++it) {
       if (it->key == key) {
-        auto next = std::make_shared<Entries>(*entries_);
-        next->erase(next->begin() + (std::distance(it, entries_->rend()) - 1));
-        entries_ = std::move(next);
+        const auto index = std::distance(it, entries_->rend()) - 1;
+        Entries& entries = Writable();
+        entries.erase(entries.begin() + index);
         return;
       }
     }
   }
 
-  std::shared_ptr<const Entries> entries_;
+  // Shared with running notifications and copies of the list; never changed while shared.
+  std::shared_ptr<Entries> entries_;
   std::uint64_t nextId_ = 0;
 };
 

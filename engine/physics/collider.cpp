@@ -23,7 +23,8 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnDestroy() {
-  if (physics_ && (placement_ != Placement::None || pending_)) physics_->RemoveCollider(*this);
+  if (physics_ && (placement_ != Placement::None || pendingSlot_ >= 0))
+    physics_->RemoveCollider(*this);
   object_.reset();
   shape_.reset();
 }

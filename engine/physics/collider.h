@@ -86,7 +86,7 @@ class Collider : public Component {
   int childIndex_ = -1;
   int layer_ = 0;       // layer used for pair filtering
   Placement placement_ = Placement::None;
-  bool pending_ = false;
+  int pendingSlot_ = -1;  // in the world's pending list, so that leaving it needs no search
   bool onOtherObject_ = false;  // part of a body whose object is an ancestor
   bool inMovingList_ = false;
 };

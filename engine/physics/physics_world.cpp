@@ -552,7 +552,10 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
   body.listIndex_ = -1;
   bodiesUnsorted_ = true;
   body.shapeDirty_ = false;
-  EraseValue(dirtyBodies_, &body);
+  if (body.dirtySlot_ >= 0) {
+    dirtyBodies_[static_cast<std::size_t>(body.dirtySlot_)] = nullptr;
+    body.dirtySlot_ = -1;
+  }
   if (delivering_ == 0) {
     impl_->retiredShapes.clear();
     impl_->retiredCompounds.clear();
@@ -567,9 +570,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
   EndContactsOf(collider);
-  if (collider.pending_) {
-    collider.pending_ = false;
-    EraseValue(pendingColliders_, &collider);
+  if (collider.pendingSlot_ >= 0) {
+    pendingColliders_[static_cast<std::size_t>(collider.pendingSlot_)] = nullptr;
+    collider.pendingSlot_ = -1;
   }
   Unplace(collider, true);
   if (delivering_ == 0) {
@@ -592,8 +595,8 @@ void PhysicsWorld::RemoveJoint(HingeJoint& joint) {
 }
 
 void PhysicsWorld::MarkPending(Collider& collider) {
-  if (collider.pending_) return;
-  collider.pending_ = true;
+  if (collider.pendingSlot_ >= 0) return;
+  collider.pendingSlot_ = static_cast<int>(pendingColliders_.size());
   pendingColliders_.push_back(&collider);
   pending_ = true;
 }
@@ -601,7 +604,10 @@ void PhysicsWorld::MarkPending(Collider& collider) {
 void PhysicsWorld::MarkBodyDirty(RigidBody& body) {
   if (body.shapeDirty_) return;
   body.shapeDirty_ = true;
-  dirtyBodies_.push_back(&body);
+  if (body.dirtySlot_ < 0) {  // a body rebuilt since it was listed is listed still
+    body.dirtySlot_ = static_cast<int>(dirtyBodies_.size());
+    dirtyBodies_.push_back(&body);
+  }
   pending_ = true;
 }
 
@@ -630,14 +636,16 @@ void PhysicsWorld::Flush() {
   pending_ = false;
   for (std::size_t i = 0; i < pendingColliders_.size(); ++i) {
     Collider* c = pendingColliders_[i];
-    if (!c->pending_) continue;
-    c->pending_ = false;
+    if (!c) continue;  // left the world while it waited
+    c->pendingSlot_ = -1;
     Unplace(*c, false);
     if (c->IsLive()) Place(*c);
   }
   pendingColliders_.clear();
   for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) {
     RigidBody* body = dirtyBodies_[i];
+    if (!body) continue;  // left the world while it waited
+    body->dirtySlot_ = -1;
     if (body->shapeDirty_ && body->listIndex_ >= 0) RebuildBody(*body);
     body->shapeDirty_ = false;
   }

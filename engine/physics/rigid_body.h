@@ -141,6 +141,7 @@ class RigidBody : public Component {
   std::uint32_t touchedDynamicAt_ = 0;  // kinematic: the step it last had a dynamic neighbour
   bool inWorld_ = false;
   bool shapeDirty_ = false;
+  int dirtySlot_ = -1;  // in the world's dirty list, so that leaving it needs no search
   bool modeDirty_ = false;
   bool placedForContact_ = false;
   unsigned placedVersion_ = 0;

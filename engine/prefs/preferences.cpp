@@ -430,7 +430,14 @@ bool PreferencesStore::Save() {
     }
   }
 
+  // A level build saves once per section with nothing new; two fsyncs each would cost more
+  // than the build itself.
+  if (ok && lastWritten_ && *lastWritten_ == contents) {
+    Notify(PreferenceOp::Save, {}, "ok");
+    return true;
+  }
   if (ok) ok = WriteFile(contents, error);
+  if (ok) lastWritten_ = std::move(contents);
   if (!ok) Log::Error("Could not save preferences to '{}': {}", file_.string(), error);
   Notify(PreferenceOp::Save, {}, ok ? "ok" : "failed");
   return ok;

@@ -22,8 +22,9 @@
 // - Keys and texts must be valid UTF-8 (JSON text); setters refuse anything else.
 //
 // Costs: Get/Set are a map lookup (Set allocates for new keys and texts). Save serializes the
-// whole store and does two fsyncs, which can take tens of milliseconds on a slow disk: call it
-// at quit or on leaving a menu, never per frame. Loading parses the whole file once, at
+// whole store and, when that differs from what it last wrote, does two fsyncs, which can take
+// tens of milliseconds on a slow disk: call it at quit or on leaving a menu, never per frame.
+// Loading parses the whole file once, at
 // construction.
 //
 // File format (version 1), one member per key, tagged by type:
@@ -46,6 +47,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -110,7 +112,9 @@ class PreferencesStore {
   void DeleteAll();
 
   // Writes every value to prefs.json atomically. Returns false (and logs an error naming the
-  // file) if the file could not be written; the previous file is then untouched.
+  // file) if the file could not be written; the previous file is then untouched. A save that
+  // would write exactly what this store's last successful save wrote touches no file (a file
+  // removed behind the store's back comes back with the next change).
   bool Save();
 
   // One listener sees every change and every save, after it happened. Pass nullptr to stop.
@@ -143,6 +147,8 @@ class PreferencesStore {
   // A damaged file we failed to rename aside. Saving over it would destroy it, so Save first
   // retries the rename and refuses to write while it still fails.
   bool damagedInPlace_ = false;
+  // What this store's last successful save wrote, so that a save with nothing new is free.
+  std::optional<std::string> lastWritten_;
 };
 
 }  // namespace ql

@@ -31,6 +31,25 @@ float FindFloat(const Material& m, const PropertyOverrides* o, std::string_view 
   return f ? *f : fallback;
 }
 
+bool Mirrored(const Mat4& model) {
+  return glm::determinant(glm::mat3(model)) < 0;
+}
+
+bool SameTexture(const std::string* a, const std::string* b) {
+  const bool hasA = a && !a->empty(), hasB = b && !b->empty();
+  return hasA == hasB && (!hasA || a == b || *a == *b);
+}
+
+// Everything the shaders read from a look but its colours, which travel with each instance.
+bool SameLookButColours(const ResolvedLook& a, const ResolvedLook& b) {
+  return a.shader == b.shader && a.hasShadeColor == b.hasShadeColor && a.gloss == b.gloss &&
+         SameTexture(a.texture, b.texture);
+}
+
+bool SameRange(const Mesh* a, const SubMesh& ar, const Mesh* b, const SubMesh& br) {
+  return a == b && ar.firstIndex == br.firstIndex && ar.indexCount == br.indexCount;
+}
+
 }  // namespace
 
 ResolvedLook ResolveLook(const Material& material, const PropertyOverrides* overrides) {
@@ -88,6 +107,14 @@ void DrawCollector::AddMesh(const Mesh& mesh, int submesh, const Mat4& model,
   MeshDraw& d = meshes_.emplace_back();
   d.mesh = drawn;
   d.range = drawnRange;
+  // The shadow map takes the coarse twin too where the view does (the shadow is as small).
+  d.shadowMesh = drawn;
+  d.shadowRange = drawnRange;
+  if (const Mesh* coarse = mesh.LowDetail();
+      coarse && drawn != coarse && caster && radius < kLowDetailShadowTexels * shadowTexel_) {
+    d.shadowMesh = coarse;
+    d.shadowRange = coarse->GetSubMesh(submesh);
+  }
   d.model = model;
   d.look = ResolveLook(material, overrides);
   d.castShadows = caster;
@@ -119,6 +146,11 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
   water_.clear();
   transparent_.clear();
   casters_.clear();
+  opaqueBatches_.clear();
+  waterBatches_.clear();
+  transparentBatches_.clear();
+  shadowBatches_.clear();
+  instances_.clear();
 
   RenderScene& scene = RenderScene::Of(world);
   const Transform& ct = camera.GetTransform();
@@ -143,6 +175,9 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
   cameraUp_ = ct.Up();
   shadowCentre_ = setup_.shadowCentre;
   shadowRadius_ = setup_.shadowRadius;
+  // As the backend fits its map: a square of the volume's diameter (at least 2 units).
+  shadowTexel_ =
+      2 * std::max(shadowRadius_, 1.0f) / static_cast<float>(std::max(shadowMapSize_, 1));
   time_ = world.Time().Time();
   // Frustum planes (inside: dot(n, p) + w >= 0) from the rows of the view-projection.
   const Mat4 m = glm::transpose(viewProjection_);
@@ -156,7 +191,9 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
   for (const Renderer* r : scene.Renderers()) r->CollectDraws(*this);
 
   for (const MeshDraw& d : meshes_) {
-    if (d.castShadows) casters_.push_back(&d);
+    // Glass under half opaque lets the light through.
+    const bool faint = d.look.shader == ShaderKind::Transparent && d.look.color.a < 0.5f;
+    if (d.castShadows && !faint) casters_.push_back(&d);
     if (!d.visible) continue;
     switch (d.look.shader) {
       case ShaderKind::Lit:
@@ -174,14 +211,63 @@ void DrawList::Build(World& world, const Camera& camera, float aspect, float sha
     }
   }
   // Near to far: the depth test then rejects hidden pixels before they are shaded, which is
-  // what fill-bound renderers (a software rasteriser, a phone) pay for. All opaque draws share
-  // one program, so grouping them by state would save little.
+  // what fill-bound renderers (a software rasteriser, a phone) pay for. The batches below keep
+  // that order between their nearest draws and inside each batch.
   std::stable_sort(opaque_.begin(), opaque_.end(),
                    [](const MeshDraw* a, const MeshDraw* b) { return a->depth < b->depth; });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const MeshDraw* a, const MeshDraw* b) { return a->depth > b->depth; });
   std::sort(spriteBatches_.begin(), spriteBatches_.end(),
             [](const SpriteBatch& a, const SpriteBatch& b) { return a.depth > b.depth; });
+
+  Batch(opaque_, opaqueBatches_, Grouping::ByMeshAndLook);
+  Batch(water_, waterBatches_, Grouping::OneADraw);
+  Batch(transparent_, transparentBatches_, Grouping::OneADraw);
+  Batch(casters_, shadowBatches_, Grouping::ByShadowMesh);
+}
+
+void DrawList::Batch(const std::vector<const MeshDraw*>& draws, std::vector<DrawBatch>& out,
+                     Grouping grouping) {
+  // First each draw finds its batch (a short search: a frame has a few meshes and looks),
+  // then the instances are laid out batch by batch.
+  const std::size_t firstBatch = out.size();
+  batchOf_.clear();
+  const bool shadow = grouping == Grouping::ByShadowMesh;
+  for (const MeshDraw* d : draws) {
+    const bool mirrored = Mirrored(d->model);
+    const Mesh* mesh = shadow ? d->shadowMesh : d->mesh;
+    const SubMesh& range = shadow ? d->shadowRange : d->range;
+    std::size_t b = out.size();
+    if (batching_ && grouping != Grouping::OneADraw) {
+      for (std::size_t i = firstBatch; i < out.size(); ++i) {
+        const DrawBatch& open = out[i];
+        if (open.mirrored == mirrored && SameRange(open.mesh, open.range, mesh, range) &&
+            (shadow || SameLookButColours(open.first->look, d->look))) {
+          b = i;
+          break;
+        }
+      }
+    }
+    if (b == out.size()) out.push_back({mesh, range, d, mirrored, 0, 0});
+    ++out[b].instanceCount;
+    batchOf_.push_back(static_cast<std::uint32_t>(b));
+  }
+  auto next = static_cast<std::uint32_t>(instances_.size());
+  for (std::size_t i = firstBatch; i < out.size(); ++i) {
+    out[i].firstInstance = next;
+    next += out[i].instanceCount;
+    out[i].instanceCount = 0;  // counted again as the instances go in
+  }
+  instances_.resize(next);
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    const MeshDraw& d = *draws[i];
+    DrawBatch& b = out[batchOf_[i]];
+    DrawInstance& instance = instances_[b.firstInstance + b.instanceCount++];
+    instance.model = d.model;
+    instance.normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    instance.color = d.look.color;
+    instance.shadeColor = d.look.shadeColor;
+  }
 }
 
 }  // namespace ql

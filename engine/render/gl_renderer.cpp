@@ -90,6 +90,8 @@ struct GlRenderer::Impl {
   double ripplePhase = -1;  // of the texture's last redraw; < 0: never drawn
   GLuint spriteVao = 0, spriteVbo = 0;
   std::size_t spriteCapacity = 0;
+  GLuint instanceVbo = 0;  // the frame's DrawInstances
+  std::size_t instanceCapacity = 0;
   // Targets: multisampled colour and depth, resolved into a texture.
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
@@ -255,8 +257,51 @@ struct GlRenderer::Impl {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    for (int i = gl_shaders::kInstanceModel; i <= gl_shaders::kInstanceShadeColor; ++i) {
+      glEnableVertexAttribArray(static_cast<GLuint>(i));
+      glVertexAttribDivisor(static_cast<GLuint>(i), 1);
+    }
     g.version = mesh.Version();
     return g;
+  }
+
+  void UploadInstances(const std::vector<DrawInstance>& instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t bytes = instances.size() * sizeof(DrawInstance);
+    if (bytes > instanceCapacity) {
+      instanceCapacity = std::max(bytes, instanceCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                   GL_STREAM_DRAW);
+    }
+    if (bytes > 0)
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+  }
+
+  // Binds the batch's mesh with its instances' attributes, and draws them in one call.
+  void DrawBatch(const ql::DrawBatch& b) {
+    GpuMesh& g = Upload(*b.mesh);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t base = static_cast<std::size_t>(b.firstInstance) * sizeof(DrawInstance);
+    auto at = [base](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    constexpr auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
+    for (GLuint c = 0; c < 4; ++c) {
+      glVertexAttribPointer(static_cast<GLuint>(gl_shaders::kInstanceModel) + c, 4, GL_FLOAT,
+                            GL_FALSE, stride, at(offsetof(DrawInstance, model) + c * sizeof(Vec4)));
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+      glVertexAttribPointer(static_cast<GLuint>(gl_shaders::kInstanceNormalMatrix) + c, 3, GL_FLOAT,
+                            GL_FALSE, stride,
+                            at(offsetof(DrawInstance, normalMatrix) + c * sizeof(glm::vec3)));
+    }
+    glVertexAttribPointer(static_cast<GLuint>(gl_shaders::kInstanceColor), 4, GL_FLOAT, GL_FALSE,
+                          stride, at(offsetof(DrawInstance, color)));
+    glVertexAttribPointer(static_cast<GLuint>(gl_shaders::kInstanceShadeColor), 4, GL_FLOAT,
+                          GL_FALSE, stride, at(offsetof(DrawInstance, shadeColor)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.range.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(b.range.firstIndex) *
+                                                    sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(b.instanceCount));
   }
 
   void EvictUnused() {
@@ -313,6 +358,7 @@ GlRenderer::GlRenderer(GlRendererOptions options)
   glGenVertexArrays(1, &impl_->skyVao);
   glGenVertexArrays(1, &impl_->spriteVao);
   glGenBuffers(1, &impl_->spriteVbo);
+  glGenBuffers(1, &impl_->instanceVbo);
   glBindVertexArray(impl_->spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, impl_->spriteVbo);
   glEnableVertexAttribArray(0);
@@ -341,6 +387,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &m.skyVao);
   glDeleteVertexArrays(1, &m.spriteVao);
   glDeleteBuffers(1, &m.spriteVbo);
+  glDeleteBuffers(1, &m.instanceVbo);
   glDeleteTextures(1, &m.whiteTex);
   for (auto& [id, g] : m.meshes) {
     glDeleteVertexArrays(1, &g.vao);
@@ -384,10 +431,13 @@ void GlRenderer::RenderFrame(World& world) {
 
   DirectionalLight* light = scene.Light();
   const bool shadows = light && light->Shadows() && light->ShadowStrength() > 0;
+  drawList_.SetBatching(options_.batchDraws);
+  drawList_.SetShadowMapSize(m.shadowSize);
   drawList_.Build(world, *camera, static_cast<float>(width_) / static_cast<float>(height_),
                   shadows ? light->ShadowDistance() : 0);
   const ViewSetup& view = drawList_.View();
   const Mat4 viewProj = view.projection * view.view;
+  m.UploadInstances(drawList_.Instances());
 
   // ---- light ----
   Vec3 lightDir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.5f));
@@ -425,16 +475,11 @@ void GlRenderer::RenderFrame(World& world) {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(m.shadow.id);
     glUniformMatrix4fv(m.shadow["uLightViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const MeshDraw* d : drawList_.ShadowCasters()) {
-      if (d->look.shader == ShaderKind::Transparent && d->look.color.a < 0.5f) continue;
-      GpuMesh& g = m.Upload(*d->mesh);
-      glBindVertexArray(g.vao);
-      glFrontFace(glm::determinant(glm::mat3(d->model)) < 0 ? GL_CW : GL_CCW);
-      glUniformMatrix4fv(m.shadow["uModel"], 1, GL_FALSE, glm::value_ptr(d->model));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d->range.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::size_t>(d->range.firstIndex) *
-                                             sizeof(std::uint32_t)));
-      ++stats_.shadowDraws;
+    for (const DrawBatch& b : drawList_.ShadowBatches()) {
+      glFrontFace(b.mirrored ? GL_CW : GL_CCW);
+      m.DrawBatch(b);
+      stats_.shadowDraws += static_cast<int>(b.instanceCount);
+      ++stats_.shadowCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -477,24 +522,16 @@ void GlRenderer::RenderFrame(World& world) {
     glUniform1i(p["uTexture"], 0);
     SetFogUniforms(p, settings, view.cameraPosition);
   };
-  auto drawMesh = [&](Program& p, const MeshDraw& d) {
-    GpuMesh& g = m.Upload(*d.mesh);
-    glBindVertexArray(g.vao);
-    glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, glm::value_ptr(d.model));
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::size_t>(d.range.firstIndex) *
-                                           sizeof(std::uint32_t)));
-    ++stats_.meshDraws;
+  auto drawBatch = [&](const DrawBatch& b) {
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    m.DrawBatch(b);
+    stats_.meshDraws += static_cast<int>(b.instanceCount);
+    ++stats_.meshCalls;
   };
   auto setLook = [&](Program& p, const ResolvedLook& look) {
     glUniform1i(p["uMode"], look.shader == ShaderKind::Unlit         ? 1
                             : look.shader == ShaderKind::Transparent ? 2
                                                                      : 0);
-    glUniform4fv(p["uColor"], 1, glm::value_ptr(look.color));
-    glUniform4fv(p["uShadeColor"], 1, glm::value_ptr(look.shadeColor));
     glUniform1i(p["uHasShade"], look.hasShadeColor ? 1 : 0);
     glUniform1f(p["uGloss"], look.gloss);
     GLuint tex =
@@ -505,26 +542,27 @@ void GlRenderer::RenderFrame(World& world) {
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  if (!drawList_.Opaque().empty()) {
+  if (!drawList_.OpaqueBatches().empty()) {
     setFrame(m.surface);
-    for (const MeshDraw* d : drawList_.Opaque()) {
-      setLook(m.surface, d->look);
-      drawMesh(m.surface, *d);
+    for (const DrawBatch& b : drawList_.OpaqueBatches()) {
+      setLook(m.surface, b.first->look);
+      drawBatch(b);
     }
   }
-  if (!drawList_.Water().empty()) {
+  if (!drawList_.WaterBatches().empty()) {
     setFrame(m.water);
     glUniform1i(m.water["uRipples"], 2);
     glUniform1f(m.water["uRippleCells"], static_cast<float>(gl_shaders::kRippleCells));
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, m.rippleTex);
     glActiveTexture(GL_TEXTURE0);
-    for (const MeshDraw* d : drawList_.Water()) {
-      glUniform4fv(m.water["uColor"], 1, glm::value_ptr(d->look.color));
-      glUniform4fv(m.water["uFoamColor"], 1, glm::value_ptr(d->look.foamColor));
-      glUniform1f(m.water["uWaveScale"], d->look.waveScale);
-      glUniform1f(m.water["uPhase"], waterTime * d->look.waveSpeed);
-      drawMesh(m.water, *d);
+    for (const DrawBatch& b : drawList_.WaterBatches()) {
+      const ResolvedLook& look = b.first->look;
+      glUniform4fv(m.water["uColor"], 1, glm::value_ptr(look.color));
+      glUniform4fv(m.water["uFoamColor"], 1, glm::value_ptr(look.foamColor));
+      glUniform1f(m.water["uWaveScale"], look.waveScale);
+      glUniform1f(m.water["uPhase"], waterTime * look.waveSpeed);
+      drawBatch(b);
     }
   }
   // ---- sky, behind everything: only the pixels left at the far plane are shaded ----
@@ -551,14 +589,14 @@ void GlRenderer::RenderFrame(World& world) {
     glDepthMask(GL_TRUE);
   }
 
-  if (!drawList_.Transparent().empty()) {
+  if (!drawList_.TransparentBatches().empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     setFrame(m.surface);
-    for (const MeshDraw* d : drawList_.Transparent()) {
-      setLook(m.surface, d->look);
-      drawMesh(m.surface, *d);
+    for (const DrawBatch& b : drawList_.TransparentBatches()) {
+      setLook(m.surface, b.first->look);
+      drawBatch(b);
     }
   }
   glFrontFace(GL_CW);

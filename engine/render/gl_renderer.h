@@ -10,8 +10,9 @@
 // made on first use and dropped some frames after their last use. A texture that fails to
 // load is reported once and drawn without. Does not: render several cameras, or skinned
 // meshes beyond bone-attached parts.
-// Costs: CPU preparation is DrawList::Build; submission is one draw call per mesh draw and
-// one per sprite batch, plus the shadow pass over casters in the shadow range.
+// Costs: CPU preparation is DrawList::Build; submission is one instanced draw call per batch
+// of draws (a mesh and a look) and one per sprite batch, plus the shadow pass over the
+// batches of casters in the shadow range, and one upload of the frame's instances.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +35,15 @@ struct GlRendererOptions {
   // of its own, saving a full-screen copy a frame (multisampled frames resolve straight into
   // it). Present then has nothing to do and ReadPixels reads the window.
   bool drawToWindow = false;
+  // Draw the draw list's batches with one call each (off: one call a draw; same pixels).
+  bool batchDraws = true;
 };
 
 struct FrameStats {
-  int meshDraws = 0;
-  int shadowDraws = 0;
+  int meshDraws = 0;    // meshes drawn
+  int meshCalls = 0;    // draw calls they took
+  int shadowDraws = 0;  // meshes drawn into the shadow map
+  int shadowCalls = 0;
   int spriteBatches = 0;
   int sprites = 0;
 };

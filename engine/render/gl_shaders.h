@@ -3,24 +3,37 @@
 
 namespace ql::gl_shaders {
 
+// Attribute locations of a mesh's vertices (0-2) and of a draw's instances (the rest, read
+// once per instance: DrawInstance, field by field).
+inline constexpr int kInstanceModel = 3;         // mat4: 3-6
+inline constexpr int kInstanceNormalMatrix = 7;  // mat3: 7-9
+inline constexpr int kInstanceColor = 10;
+inline constexpr int kInstanceShadeColor = 11;
+
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aShadeColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out vec4 vShadeColor;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = aModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = aNormalMatrix * aNormal;
   vUv = aUv;
   vLight = uLightViewProj * w;
+  vColor = aColor;
+  vShadeColor = aShadeColor;
   gl_Position = uViewProj * w;
 }
 )";
@@ -72,14 +85,14 @@ vec3 ApplyFog(vec3 color) {
 
 inline constexpr const char* kSurfaceFragment = R"(
 uniform int uMode;  // 0 lit, 1 unlit, 2 transparent
-uniform vec4 uColor;
-uniform vec4 uShadeColor;
+flat in vec4 vColor;       // the instance's
+flat in vec4 vShadeColor;  // the instance's, when uHasShade
 uniform int uHasShade;
 uniform float uGloss;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
   if (uHasTexture != 0) base *= texture(uTexture, vUv);
   vec3 color;
   float alpha = base.a;
@@ -92,7 +105,7 @@ void main() {
     float ndl = max(dot(n, toLight), 0.0);
     // Faces turned from the light are unlit whatever the shadow map says.
     float light = ndl > 0.0 ? ndl * ShadowLight(n) : 0.0;
-    vec3 shade = uHasShade != 0 ? uShadeColor.rgb : base.rgb * uAmbient;
+    vec3 shade = uHasShade != 0 ? vShadeColor.rgb : base.rgb * uAmbient;
     vec3 full = base.rgb * (uAmbient + uLightColor);
     color = mix(shade, full, light);
     vec3 toEye = normalize(uCameraPos - vWorld);
@@ -174,9 +187,9 @@ void main() {
 
 inline constexpr const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
 inline constexpr const char* kShadowFragment = R"(#version 330 core

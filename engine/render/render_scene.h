@@ -1,7 +1,8 @@
 // RenderScene: what there is to draw in a world — the live renderers, cameras, directional
 // lights and particle systems, the scene-wide render settings and the screen size. It is pure
 // bookkeeping with no GPU work, so headless runs keep it (the game writes fog colours and
-// swaps materials there too) at the cost of a list insert and removal per renderer enable.
+// swaps materials there too) at the cost of a list append per renderer enable and a slot
+// cleared per disable, whatever the number of renderers.
 // A drawing backend (GlRenderer) attached with SetBackend draws the main camera's view in
 // OnRender; with none attached (headless runs) OnRender costs one pointer test.
 //
@@ -53,12 +54,13 @@ class RenderScene : public WorldService {
   // The first live directional light, or null.
   DirectionalLight* Light() const;
 
-  const std::vector<Renderer*>& Renderers() const { return renderers_; }
+  // Live renderers in the order they went live.
+  const std::vector<Renderer*>& Renderers() const;
   const std::vector<Camera*>& Cameras() const { return cameras_; }
 
   // Called by the components themselves.
-  void Add(Renderer& r) { AddTo(renderers_, &r); }
-  void Remove(Renderer& r) { RemoveFrom(renderers_, &r); }
+  void Add(Renderer& r);
+  void Remove(Renderer& r);
   void Add(Camera& c) { AddTo(cameras_, &c); }
   void Remove(Camera& c) { RemoveFrom(cameras_, &c); }
   void Add(DirectionalLight& l) { AddTo(lights_, &l); }
@@ -87,7 +89,10 @@ class RenderScene : public WorldService {
   RenderSettings settings_;
   int screenWidth_ = 540;
   int screenHeight_ = 960;
-  std::vector<Renderer*> renderers_;
+  // Each renderer keeps its index here, so that a level of many thousands goes live and away
+  // without a search; a removal leaves a hole that the next read closes, keeping the order.
+  mutable std::vector<Renderer*> renderers_;
+  mutable bool renderersHaveHoles_ = false;
   std::vector<Camera*> cameras_;
   std::vector<DirectionalLight*> lights_;
 };

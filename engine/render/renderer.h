@@ -46,9 +46,12 @@ class Renderer : public Component {
   }
 
  private:
+  friend class RenderScene;
+
   std::vector<std::shared_ptr<Material>> materials_;
   PropertyOverrides overrides_;
   bool castShadows_ = true;
+  int sceneSlot_ = -1;  // index in the render scene's list while live
 };
 
 }  // namespace ql

@@ -13,6 +13,7 @@
 #include "game/enemies/hostage_spawner.h"
 #include "game/enemies/i_bot_state.h"
 #include "game/enemies/out_of_sight.h"
+#include "game/flow/game_controller.h"
 #include "game/flow/water.h"
 #include "game/runtime/events.h"
 
@@ -135,7 +136,10 @@ void Bot::Start() {
   }
   timeRebalancingStart = world.Time().Time();
   startingBotHipY = PointOf(hip).y;
-  water = world.FindFirst<Water>();
+  // The level's water is the controller's; only a scene without one (a test's) looks it up,
+  // since a world-wide scan per bot makes a long level's build grow with its square.
+  const GameController* controller = GameController::Existing();
+  water = controller && controller->GetWater() ? controller->GetWater() : world.FindFirst<Water>();
   RegisterStates();
   if (Puppet* p = puppet.Get()) p->SetMode(PuppetMode::Kinematic);
   ChangeState(BotState::Idle);

@@ -28,6 +28,8 @@ class SingletonInstance : public Component {
     object.AddComponent<T>();  // its Awake claims the slot
     return instance.Get();
   }
+  // The live instance, or null when there is none: no lookup, nothing created.
+  static T* Existing() { return instance.Get(); }
 
   void Awake() final {
     if (T* live = instance.Get(); live && live != static_cast<T*>(this)) {

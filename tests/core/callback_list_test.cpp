@@ -74,5 +74,25 @@ TEST(CallbackList, DistinctObjectsWithTheSameMethodAreDistinctHandlers) {
   EXPECT_EQ(log, (std::vector<std::string>{"b7"}));
 }
 
+// Lists change in place while nobody shares their handlers; a copy (as the bus takes one to
+// raise an event) must still keep exactly what it had, whichever side changes next.
+TEST(CallbackList, CopiesKeepTheirHandlersWhenEitherSideChanges) {
+  std::vector<std::string> log;
+  Listener a{&log, "a"}, b{&log, "b"}, c{&log, "c"};
+  CallbackList<int> original;
+  original.Add(&a, &Listener::OnValue);
+  original.Add(&b, &Listener::OnValue);
+  CallbackList<int> copy = original;
+  original.Add(&c, &Listener::OnValue);
+  original.Remove(&a, &Listener::OnValue);
+  copy.Invoke(1);
+  original.Invoke(2);
+  copy.Remove(&b, &Listener::OnValue);
+  copy.Add(&c, &Listener::OnValue);
+  original.Invoke(3);
+  copy.Invoke(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "b2", "c2", "b3", "c3", "a4", "c4"}));
+}
+
 }  // namespace
 }  // namespace ql

@@ -197,6 +197,46 @@ TEST_F(PhysicsTest, BodiesOnADestroyedPlatformFallAtOnce) {
   EXPECT_LT(crate.GetTransform().Position().y, rest - 3);
 }
 
+// Colliders and bodies wait in lists until the next step; objects destroyed while they wait
+// (in any order, after their shape changed, or going with a body around them) must leave
+// those lists without a trace, and the ones that stay must still be simulated.
+TEST_F(PhysicsTest, ObjectsDestroyedBeforeTheirFirstStepLeaveTheOthersSimulated) {
+  Ground();
+  std::vector<RigidBody*> crates;
+  for (int i = 0; i < 12; ++i)
+    crates.push_back(&DynamicBox("Crate" + std::to_string(i), {i * 4.0f, 5, 0}, {2, 2, 2}));
+  // A second collider on a crate makes it dirty again after its first rebuild.
+  Steps(1);
+  for (int i = 0; i < 12; ++i) {
+    SceneObject& extra =
+        Object("Extra", {i * 4.0f, 7, 0}, &crates[static_cast<std::size_t>(i)]->Object());
+    extra.AddComponent<SphereCollider>().SetRadius(0.5f);
+  }
+  // New crates and statics, waiting for their first step.
+  std::vector<SceneObject*> fresh;
+  for (int i = 0; i < 6; ++i) {
+    fresh.push_back(
+        &DynamicBox("Fresh" + std::to_string(i), {i * 4.0f, 5, 20}, {2, 2, 2}).Object());
+    fresh.push_back(&StaticBox("Post" + std::to_string(i), {i * 4.0f, 1, -20}, {1, 2, 1}));
+  }
+  // Destroyed first to last, last to first, and every third.
+  for (int i : {0, 1, 11, 10, 3, 6, 9})
+    world.Destroy(crates[static_cast<std::size_t>(i)]->Object());
+  for (std::size_t i = 0; i < fresh.size(); i += 3) world.Destroy(*fresh[i]);
+  Seconds(2);
+  for (int i : {2, 4, 5, 7, 8}) {
+    const RigidBody& crate = *crates[static_cast<std::size_t>(i)];
+    EXPECT_NEAR(crate.GetTransform().Position().y, 1, 0.1f) << crate.Object().Name();
+    EXPECT_EQ(
+        crate.Object().GetTransform().Children().front()->Object().Get<SphereCollider>()->Body(),
+        &crate);
+  }
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    if (i % 3 == 0 || !fresh[i]->Get<RigidBody>()) continue;
+    EXPECT_NEAR(fresh[i]->GetTransform().Position().y, 1, 0.1f) << fresh[i]->Name();
+  }
+}
+
 TEST_F(PhysicsTest, NestedBodiesEachKeepTheirOwnWorldPose) {
   Ground();
   StaticBox("Shelf", {20, 20, 0}, {4, 1, 4});

@@ -448,6 +448,66 @@ TEST_F(prefsStore, FailedSaveReportsItAndCanBeRetried) {
   EXPECT_EQ(PreferencesStore(profile_).GetInt("score"), 999);
 }
 
+// A level build saves once per section with nothing new: those saves must not touch the disk,
+// while every save that has something new still writes, and a failed one is retried in full.
+TEST_F(prefsStore, SaveWithNothingNewSinceTheLastSaveWritesNothing) {
+  SaveBaseline();  // a file this store did not write: its first save writes whatever it holds
+  PreferencesStore store(profile_);
+  int replaced = 0;
+  bool failNext = false;
+  store.SetBeforeReplaceHook([&](const fs::path&) {
+    if (failNext) return false;
+    ++replaced;
+    return true;
+  });
+  std::vector<std::string> saves;
+  store.SetListener([&](const PreferenceWrite& w) {
+    if (w.op == PreferenceOp::Save) saves.push_back(w.value);
+  });
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int writesAfter;
+  };
+  const Step steps[] = {
+      {"first save of a loaded store", [] {}, 1},
+      {"nothing changed", [] {}, 1},
+      {"same value set again", [&] { store.SetInt("score", 120); }, 1},
+      {"a new value", [&] { store.SetInt("score", 121); }, 2},
+      {"set and set back",
+       [&] {
+         store.SetInt("score", 5);
+         store.SetInt("score", 121);
+       },
+       2},
+      {"a key deleted", [&] { store.DeleteKey("name"); }, 3},
+      {"an int replaced by the same number as a float", [&] { store.SetFloat("score", 121); }, 4},
+      {"a new float key", [&] { store.SetFloat("zero", 0.0f); }, 5},
+      {"the other zero, equal as a number", [&] { store.SetFloat("zero", -0.0f); }, 6},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_TRUE(store.Save()) << step.what;
+    EXPECT_EQ(replaced, step.writesAfter) << step.what;
+  }
+  EXPECT_EQ(saves, std::vector<std::string>(std::size(steps), "ok"));
+  const std::string written = ReadText(file_);
+  EXPECT_EQ(PreferencesStore(profile_).GetFloat("score"), 121.0f);
+
+  // A failed save leaves nothing counted as written: the retry writes, even with no change.
+  store.SetInt("score", 7);
+  failNext = true;
+  {
+    LogCapture log;
+    EXPECT_FALSE(store.Save());
+  }
+  EXPECT_EQ(ReadText(file_), written);
+  failNext = false;
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(replaced, 7);
+  EXPECT_EQ(PreferencesStore(profile_).GetInt("score"), 7);
+}
+
 // Folders that cannot hold the file, made so that running as root does not help.
 TEST_F(prefsStore, SaveIntoAnUnusableFolderFails) {
   struct Case {

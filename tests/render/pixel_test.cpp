@@ -289,5 +289,122 @@ TEST_F(PixelTest, DrawingIntoTheWindowGivesTheSamePictureAsItsOwnTarget) {
   }
 }
 
+// ---- batched draws ----
+
+// A scene to draw both ways; the fixture's camera looks along +Z from the origin.
+struct BatchScene {
+  const char* name;
+  void (*build)(World& world);
+};
+
+void PrintTo(const BatchScene& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void AddSun(World& world) {
+  SceneObject& sun = world.CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles({50, -35, 0});
+  auto& light = sun.AddComponent<DirectionalLight>();
+  light.SetShadowStrength(0.6f);
+}
+
+MeshRenderer& AddShape(World& world, MeshShape shape, const Vec3& at, const Vec3& scale,
+                       std::shared_ptr<Material> material) {
+  SceneObject& o = world.CreateObject("Shape");
+  o.GetTransform().SetPosition(at);
+  o.GetTransform().SetLocalScale(scale);
+  auto& r = o.AddComponent<MeshRenderer>();
+  r.SetShape(shape);
+  r.SetSharedMaterial(std::move(material));
+  return r;
+}
+
+class BatchedPixels : public PixelTest, public ::testing::WithParamInterface<BatchScene> {};
+
+// Batches change the number of calls, never the picture: the same frame drawn with one call
+// a draw and with batches must match pixel for pixel.
+TEST_P(BatchedPixels, MatchOneCallADraw) {
+  GetParam().build(world);
+  RenderScene& scene = RenderScene::Of(world);
+  for (int samples : {0, 4}) {
+    std::vector<std::uint8_t> pictures[2];
+    int calls[2] = {0, 0};
+    for (bool batched : {false, true}) {
+      GlRendererOptions o;
+      o.msaaSamples = samples;
+      o.batchDraws = batched;
+      GlRenderer renderer(o);
+      renderer.SetTargetSize(kW, kH);
+      scene.SetBackend(&renderer);
+      renderer.RenderFrame(world);
+      pictures[batched] = renderer.ReadPixels();
+      calls[batched] = renderer.Stats().meshCalls + renderer.Stats().shadowCalls;
+      EXPECT_GT(renderer.Stats().meshDraws, 0);
+      scene.SetBackend(nullptr);
+    }
+    ASSERT_EQ(pictures[0].size(), static_cast<std::size_t>(kW * kH * 4));
+    EXPECT_LT(calls[1], calls[0]) << "nothing was batched: the case shows nothing";
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i)
+      differing += pictures[0][i] != pictures[1][i];
+    EXPECT_EQ(differing, 0u) << samples << " samples: bytes differ between batched and not";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, BatchedPixels,
+    ::testing::Values(
+        // Figures of several colours on their rigs, lit and shadowed, over a floor.
+        BatchScene{"FiguresInARow",
+                   [](World& world) {
+                     AddSun(world);
+                     auto floor = std::make_shared<Material>(ShaderKind::Lit);
+                     AddShape(world, MeshShape::Box, {0, -10, 60}, {80, 2, 80}, floor);
+                     for (int i = 0; i < 4; ++i) {
+                       FigureLook look;
+                       look.top = {0.2f * static_cast<float>(i), 0.5f,
+                                   1 - 0.2f * static_cast<float>(i), 1};
+                       BuildBlockFigure(world, look,
+                                        {-15.0f + 10.0f * static_cast<float>(i), -9,
+                                         40.0f + 6.0f * static_cast<float>(i)},
+                                        30.0f * static_cast<float>(i));
+                     }
+                   }},
+        // One shared material recoloured by overrides, overlapping at several depths, with
+        // mirrored copies among them (their winding flips).
+        BatchScene{"OverlappingRecolouredAndMirroredBoxes",
+                   [](World& world) {
+                     AddSun(world);
+                     auto shared = std::make_shared<Material>(ShaderKind::Lit);
+                     for (int i = 0; i < 8; ++i) {
+                       const float f = static_cast<float>(i);
+                       MeshRenderer& r =
+                           AddShape(world, i % 3 == 0 ? MeshShape::Sphere : MeshShape::Box,
+                                    {-6 + 1.7f * f, 0.8f * f - 3, 30 - 2.5f * f},
+                                    {i % 2 ? -3.0f : 3.0f, 3, 3}, shared);
+                       r.Overrides().SetColor("_Color", {f / 8, 1 - f / 8, 0.5f, 1});
+                     }
+                   }},
+        // Glass in front of batched boxes, and water under them.
+        BatchScene{"GlassAndWaterOverBatches",
+                   [](World& world) {
+                     AddSun(world);
+                     auto water = std::make_shared<Material>(ShaderKind::Water);
+                     water->SetColor("_Color", {0, 0.3f, 0.7f, 1});
+                     AddShape(world, MeshShape::Plane, {0, -6, 60}, {20, 1, 20}, water);
+                     auto crate = std::make_shared<Material>(ShaderKind::Lit);
+                     crate->SetColor("_Color", {0.8f, 0.6f, 0.3f, 1});
+                     for (int i = 0; i < 6; ++i)
+                       AddShape(world, MeshShape::Box,
+                                {-8 + 3.0f * static_cast<float>(i), -3,
+                                 25 + 4.0f * static_cast<float>(i)},
+                                {2, 2, 2}, crate);
+                     auto glass = std::make_shared<Material>(ShaderKind::Transparent);
+                     glass->SetColor("_Color", {0.7f, 0.9f, 1, 0.6f});
+                     AddShape(world, MeshShape::Box, {0, 0, 15}, {10, 8, 0.3f}, glass);
+                     AddShape(world, MeshShape::Box, {3, 1, 18}, {6, 6, 0.3f}, glass);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ql

@@ -2,6 +2,8 @@
 // without a GPU.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -9,6 +11,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_scene.h"
 #include "engine/render/segmented_renderer.h"
 #include "engine/render/trail_renderer.h"
 
@@ -89,6 +92,34 @@ TEST_F(SceneFixture, DisabledOrInactiveRenderersDrawNothing) {
   a.SetEnabled(true);
   Build();
   EXPECT_EQ(list.Opaque().size(), 1u);
+}
+
+// The render scene keeps its renderers in the order they went live, without holes, however
+// they come and go (disabled, deactivated, destroyed, enabled again).
+TEST_F(SceneFixture, RenderersStayListedOnceInTheOrderTheyWentLive) {
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 5; ++i) boxes.push_back(&Box({float(i), 0, 0}, Colored({1, 0, 0, 1})));
+  const RenderScene& scene = RenderScene::Of(world);
+  auto listed = [&] {
+    std::vector<const Renderer*> out(scene.Renderers().begin(), scene.Renderers().end());
+    return out;
+  };
+  using List = std::vector<const Renderer*>;
+  EXPECT_EQ(listed(), (List{boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]}));
+  boxes[1]->SetEnabled(false);
+  boxes[3]->Object().SetActive(false);
+  EXPECT_EQ(listed(), (List{boxes[0], boxes[2], boxes[4]}));
+  boxes[1]->SetEnabled(true);
+  boxes[1]->SetEnabled(true);
+  world.Destroy(boxes[2]->Object());
+  world.Step(0);
+  EXPECT_EQ(listed(), (List{boxes[0], boxes[4], boxes[1]}));
+  boxes[0]->SetEnabled(false);
+  boxes[3]->Object().SetActive(true);
+  boxes[0]->SetEnabled(true);
+  EXPECT_EQ(listed(), (List{boxes[4], boxes[1], boxes[3], boxes[0]}));
+  Build();
+  EXPECT_EQ(list.Opaque().size(), 4u);
 }
 
 TEST_F(SceneFixture, ObjectsBehindTheCameraAreCulledButStillCastShadows) {
@@ -341,6 +372,186 @@ TEST_F(SceneFixture, BoxesHaveNoCoarseTwin) {
   ASSERT_EQ(list.Opaque().size(), 1u);
   EXPECT_EQ(list.Opaque()[0]->mesh, Mesh::Primitive(MeshShape::Box).get());
 }
+
+// ---- batches ----
+
+// One box of a batching case: where it stands, its look, and how it is turned.
+struct Piece {
+  float z;
+  MeshShape shape = MeshShape::Box;
+  ShaderKind shader = ShaderKind::Lit;
+  Color color{1, 1, 1, 1};
+  float gloss = 0;
+  bool mirrored = false;  // a negative scale on one axis
+  const char* texture = "";
+};
+
+struct BatchCase {
+  const char* name;
+  std::vector<Piece> pieces;
+  bool batching;
+  std::size_t opaqueBatches;
+  std::size_t shadowBatches;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Batches : public SceneFixture, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(Batches, DrawsOfOneMeshAndLookShareABatch) {
+  const BatchCase& c = GetParam();
+  for (const Piece& p : c.pieces) {
+    auto material = Colored(p.color, p.shader);
+    material->SetFloat("_Glossiness", p.gloss);
+    material->SetTexturePath(p.texture);
+    MeshRenderer& r = Box({0, 0, p.z}, material);
+    r.SetShape(p.shape);
+    if (p.mirrored) r.GetTransform().SetLocalScale({-1, 1, 1});
+  }
+  list.SetBatching(c.batching);
+  Build();
+  ASSERT_EQ(list.Opaque().size(), c.pieces.size());
+  EXPECT_EQ(list.OpaqueBatches().size(), c.opaqueBatches);
+  EXPECT_EQ(list.ShadowBatches().size(), c.shadowBatches);
+  // Every draw is one instance of the batch of its mesh, look and winding, with its own
+  // model and colour; batches come in the order of their nearest draw, near to far inside.
+  std::size_t instances = 0;
+  float previousFirst = -1e9f;
+  for (const DrawBatch& b : list.OpaqueBatches()) {
+    ASSERT_GT(b.instanceCount, 0u);
+    ASSERT_LE(b.firstInstance + b.instanceCount, list.Instances().size());
+    EXPECT_GE(b.first->depth, previousFirst) << "batches out of order";
+    previousFirst = b.first->depth;
+    float previousZ = -1e9f;
+    for (std::uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i) {
+      const DrawInstance& instance = list.Instances()[i];
+      const float z = instance.model[3].z;
+      EXPECT_GE(z, previousZ) << "instances out of order in batch "
+                              << (&b - &list.OpaqueBatches()[0]);
+      previousZ = z;
+      const MeshDraw* draw = DrawAt(Vec3(instance.model[3]));
+      ASSERT_NE(draw, nullptr);
+      EXPECT_EQ(instance.color, draw->look.color);
+      EXPECT_EQ(draw->mesh, b.mesh);
+      EXPECT_EQ(draw->look.gloss, b.first->look.gloss);
+      EXPECT_EQ(draw->look.shader, b.first->look.shader);
+      EXPECT_EQ(glm::determinant(Mat4(instance.model)) < 0, b.mirrored);
+    }
+    instances += b.instanceCount;
+  }
+  EXPECT_EQ(instances, c.pieces.size());
+}
+
+const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Batches,
+    ::testing::Values(
+        BatchCase{"OneMaterial", {{10}, {30}, {20}, {5}}, true, 1, 1},
+        BatchCase{"OnlyColoursDiffer",
+                  {{10, MeshShape::Box, ShaderKind::Lit, kRed},
+                   {20, MeshShape::Box, ShaderKind::Lit, kBlue},
+                   {30}},
+                  true,
+                  1,
+                  1},
+        BatchCase{"ShapesSplit",
+                  {{10}, {20, MeshShape::Sphere}, {30}, {40, MeshShape::Sphere}},
+                  true,
+                  2,
+                  2},
+        BatchCase{
+            "LitAndUnlitSplit", {{10}, {20, MeshShape::Box, ShaderKind::Unlit}, {30}}, true, 2, 1},
+        BatchCase{"GlossSplits",
+                  {{10}, {20, MeshShape::Box, ShaderKind::Lit, kRed, 0.5f}, {30}},
+                  true,
+                  2,
+                  1},
+        BatchCase{"TexturesSplit",
+                  {{10, MeshShape::Box, ShaderKind::Lit, kRed, 0, false, "a.png"},
+                   {20, MeshShape::Box, ShaderKind::Lit, kRed, 0, false, "b.png"},
+                   {30, MeshShape::Box, ShaderKind::Lit, kBlue, 0, false, "a.png"}},
+                  true,
+                  2,
+                  1},
+        BatchCase{"MirroredSplits",
+                  {{10}, {20, MeshShape::Box, ShaderKind::Lit, kRed, 0, true}, {30}},
+                  true,
+                  2,
+                  2},
+        BatchCase{"BatchingOff", {{10}, {30}, {20}}, false, 3, 3},
+        BatchCase{"Nothing", {}, true, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFixture, WaterAndGlassKeepTheirOrderOneDrawABatch) {
+  auto glass = Colored({1, 1, 1, 0.7f}, ShaderKind::Transparent);
+  for (float z : {10.0f, 30.0f, 20.0f}) Box({0, 0, z}, glass);
+  Box({0, 0, 10}, Colored({1, 1, 1, 0.2f}, ShaderKind::Transparent));  // faint: no shadow
+  Box({0, -5, 0}, Colored({0, 0, 1, 1}, ShaderKind::Water));
+  Build();
+  ASSERT_EQ(list.TransparentBatches().size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(list.TransparentBatches()[i].first, list.Transparent()[i]);
+    EXPECT_EQ(list.TransparentBatches()[i].instanceCount, 1u);
+  }
+  ASSERT_EQ(list.WaterBatches().size(), 1u);
+  EXPECT_EQ(list.WaterBatches()[0].first, list.Water()[0]);
+  // Water casts no shadow and faint glass lets the light through: three glass boxes remain.
+  ASSERT_EQ(list.ShadowBatches().size(), 1u);
+  EXPECT_EQ(list.ShadowBatches()[0].instanceCount, 3u);
+}
+
+struct ShadowDetailCase {
+  const char* name;
+  MeshShape shape;
+  float scale;
+  bool coarse;
+};
+
+void PrintTo(const ShadowDetailCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ShadowDetail : public SceneFixture, public ::testing::WithParamInterface<ShadowDetailCase> {};
+
+// The fixture's shadow volume is 100 units across, so one texel of a 1024 map is about 0.1
+// of a unit and a round shape under 1.6 units in radius casts with its coarse twin,
+// whatever it shows on screen (it stands near the camera here). A map four times as fine
+// sees every case at full detail.
+TEST_P(ShadowDetail, SmallRoundCastersUseTheirCoarseTwinInTheShadowMap) {
+  const ShadowDetailCase& c = GetParam();
+  SceneObject& o = world.CreateObject("Limb");
+  o.GetTransform().SetPosition({0, 0, -25});  // 5 units before the camera
+  o.GetTransform().SetLocalScale(Vec3(c.scale));
+  auto& r = o.AddComponent<MeshRenderer>();
+  r.SetShape(c.shape);
+  r.SetSharedMaterial(Colored({1, 1, 1, 1}));
+  list.SetShadowMapSize(1024);
+  Build();
+  ASSERT_EQ(list.ShadowBatches().size(), 1u);
+  const std::shared_ptr<const Mesh> fine = Mesh::Primitive(c.shape);
+  ASSERT_EQ(list.Opaque().size(), 1u);
+  EXPECT_EQ(list.Opaque()[0]->mesh, fine.get()) << "near the camera the view keeps the fine mesh";
+  const DrawBatch& b = list.ShadowBatches()[0];
+  const Mesh* want = c.coarse ? fine->LowDetail() : fine.get();
+  ASSERT_NE(want, nullptr);
+  EXPECT_EQ(b.mesh, want);
+  EXPECT_EQ(b.range.indexCount, want->indices.size()) << "the range is the drawn mesh's";
+  list.SetShadowMapSize(4096);
+  Build();
+  ASSERT_EQ(list.ShadowBatches().size(), 1u);
+  EXPECT_EQ(list.ShadowBatches()[0].mesh, fine.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShadowDetail,
+    ::testing::Values(ShadowDetailCase{"SmallSphere", MeshShape::Sphere, 0.8f, true},
+                      ShadowDetailCase{"LargeSphere", MeshShape::Sphere, 3.0f, false},
+                      ShadowDetailCase{"SmallCapsule", MeshShape::Capsule, 0.4f, true},
+                      ShadowDetailCase{"LargeCylinder", MeshShape::Cylinder, 3.0f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ql
