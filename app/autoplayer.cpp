@@ -166,10 +166,12 @@ AutoPlayer::AutoPlayer(World& world, InputService& input, AutoPlayerSettings set
     : world_(world), input_(input), settings_(settings), random_(settings.seed) {
   settings_.skill = std::clamp(settings_.skill, 0.0f, 1.0f);
   sceneKey_ = world.sceneLoaded.Add([this](int index) { OnSceneLoaded(index); });
+  inputKey_ = input_.beforeDelivery.Add([this](World& w) { LookAndTap(w); });
 }
 
 AutoPlayer::~AutoPlayer() {
   world_.sceneLoaded.Remove(sceneKey_);
+  input_.beforeDelivery.Remove(inputKey_);
   if (GameController* controller = controller_.Get())
     controller->OnGameCompleted.Remove(completedKey_);
 }
@@ -270,7 +272,7 @@ bool AutoPlayer::PressButtonThatLeadsOn() {
   return true;
 }
 
-void AutoPlayer::OnFrameBegin(World& world) {
+void AutoPlayer::LookAndTap(World& world) {
   if (!inGame_) return;
   if (started_ && PressButtonThatLeadsOn()) return;
   if (ended_) return;
@@ -451,14 +453,7 @@ bool AutoPlayer::Sight(const Bow& bow, const SceneObject& target, const Vec3& po
   if (!camera || !physics) return false;
   const Vec3 onScreen = camera->WorldToScreenPoint(point, input_.ScreenSize());
   if (onScreen.z <= camera->NearClip()) return false;
-  // An unsure hand strays up to this many pixels from where it meant to touch.
-  const float stray = Lerp(40.0f, 0.0f, settings_.skill);
-  Vec2 screen(onScreen.x, onScreen.y);
-  if (stray > 0) {
-    const float angle = random_.Range(0.0f, 6.2831853f);
-    const float radius = stray * std::sqrt(random_.Value());
-    screen += Vec2(std::cos(angle), std::sin(angle)) * radius;
-  }
+  const Vec2 screen(onScreen.x, onScreen.y);
   const Vec2 size = input_.ScreenSize();
   if (screen.x < 0 || screen.y < 0 || screen.x > size.x || screen.y > size.y) return false;
   if (input_.isOverInterface && input_.isOverInterface(screen)) return false;
@@ -484,7 +479,15 @@ bool AutoPlayer::Sight(const Bow& bow, const SceneObject& target, const Vec3& po
     const Vec3 end = stop ? stop->point : pastHer + along * kFarFlight;
     if (LineOfFireMeetsHostage(pastHer, end, kArrowClearance)) return false;
   }
+  // An unsure hand strays up to this many pixels from where it meant to touch, and sees only
+  // afterwards where its arrow went.
+  const float stray = Lerp(40.0f, 0.0f, settings_.skill);
   aim.screen = screen;
+  if (stray > 0) {
+    const float angle = random_.Range(0.0f, 6.2831853f);
+    const float radius = stray * std::sqrt(random_.Value());
+    aim.screen += Vec2(std::cos(angle), std::sin(angle)) * radius;
+  }
   aim.world = under->point;
   aim.under = Describe(under->object);
   return true;

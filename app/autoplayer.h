@@ -3,8 +3,10 @@
 // finger notifications a touch screen sends; it never calls into the game. It taps to start,
 // and whenever the bow is ready it aims at the head or body of the target the hero faces, or
 // at the chain of a tied hostage, never at a hostage's body. Skill (0..1) sets how long it
-// takes to react and how far its taps stray; the seed fixes every random choice, so a
-// headless run with the same options repeats exactly.
+// takes to react and how far its taps stray from where it meant (a stray it cannot check);
+// the seed fixes every random choice, so a headless run with the same options repeats
+// exactly. Its taps are delivered in the frame whose picture it looked at, so what it found
+// under the finger is what the bow finds there.
 //
 // Each finished level is reported once (level number, result, game time, shots, hits, kills
 // by death type); with a trace open every shot is recorded (screen point, world point aimed
@@ -58,8 +60,6 @@ class AutoPlayer : public WorldService {
   int LevelsEnded() const { return levelsEnded_; }
   const AutoPlayLevelReport& LastReport() const { return report_; }
 
-  void OnFrameBegin(World& world) override;
-
  private:
   struct Aim {
     Vec2 screen{0};
@@ -70,6 +70,8 @@ class AutoPlayer : public WorldService {
     const void* key = nullptr;  // the object aimed at, to notice a new target
   };
 
+  // Runs as the frame's input is delivered: what it taps reaches the bow in this frame.
+  void LookAndTap(World& world);
   void OnSceneLoaded(int index);
   void OnGameCompleted(bool success);
   void TapToStart();
@@ -83,9 +85,9 @@ class AutoPlayer : public WorldService {
   bool ChooseAim(const Bow& bow, Aim& aim);
   bool AimAtBot(const Bow& bow, const SceneObject& bot, Aim& aim);
   bool AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim);
-  // Projects a world point to a (skill-scattered) screen point and checks that the shot it
-  // makes would not meet a hostage's body within clearance of the arrow's line; fliesOn: the
-  // target does not stop the arrow (a chain), so its way beyond must be clear too.
+  // Projects a world point to the screen and checks that the shot meant there would not meet a
+  // hostage's body within clearance of the arrow's line; fliesOn: the target does not stop the
+  // arrow (a chain), so its way beyond must be clear too.
   bool Sight(const Bow& bow, const SceneObject& target, const Vec3& point, Aim& aim,
              float clearance, bool fliesOn = false);
   // Whether an arrow from `from` to `to` would pass within margin of a hostage's body.
@@ -98,6 +100,7 @@ class AutoPlayer : public WorldService {
   AutoPlayerSettings settings_;
   Random random_;
   CallbackKey sceneKey_;
+  CallbackKey inputKey_;
   Ref<GameController> controller_;
   CallbackKey completedKey_;
   std::int64_t nextContact_ = 9000;

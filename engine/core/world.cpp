@@ -29,7 +29,8 @@ World::~World() {
   objects_.clear();
   templates_.clear();
   timedCalls_.clear();
-  services_.clear();
+  // Newest first: a service may hold on to the ones added before it.
+  while (!services_.empty()) services_.pop_back();
   if (g_current == this) g_current = previousCurrent_;
 }
 

@@ -164,6 +164,7 @@ void InputService::OnFrameBegin(World& world) {
   rose_.clear();
   const double now = world.Time().UnscaledTime();
   if (taps_) taps_->Feed(*this, now);
+  beforeDelivery.Invoke(world);
 
   delivering_.clear();
   delivering_.swap(queue_);

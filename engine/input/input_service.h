@@ -22,6 +22,7 @@
 //   While no finger is down it follows the mouse (hover) or rests where the last finger rose.
 // - A notification reaches the handlers present when it started (CallbackList); handlers may
 //   subscribe, unsubscribe or inject more input freely (injected input waits for next frame).
+// - What a `beforeDelivery` handler injects is delivered in that same frame.
 //
 // Not guaranteed:
 // - No gestures (pinch, swipe) and no mouse buttons other than the left one.
@@ -56,7 +57,7 @@ struct Finger {
   bool startedOverInterface = false;
   bool isMouse = false;
   bool isScripted = false;  // played from a tap script (InputSource::Script)
-  double downTime = 0;  // unscaled world time when it went down
+  double downTime = 0;      // unscaled world time when it went down
 };
 
 class InputService : public WorldService {
@@ -91,6 +92,10 @@ class InputService : public WorldService {
   void InjectHover(Vec2 screenPoint);
   // Every finger rises where it is (focus lost, window hidden): nothing stays stuck down.
   void ReleaseAll();
+
+  // Called at each frame begin before the queue is delivered, so that a player that reads the
+  // last frame and taps (the built-in one) is answered in the frame it looked at.
+  CallbackList<World&> beforeDelivery;
 
   // Scripted taps (headless runs): injected as touches at the frames their times fall in.
   void PlayTaps(TapScript script);

@@ -132,6 +132,34 @@ TEST_F(AutoPlayerWorld, KeepsItsArrowsWellClearOfAHostagesBody) {
 
 // A holder's lethal hit leaves it recorded as Hit while it dies; the arrows a player would
 // still send after it fly on past the hostage it lets go.
+// Sways its object sideways: one step right at one physics step, back at the next.
+class Sway : public Component {
+ public:
+  float step = 0;
+  void FixedUpdate() override {
+    Transform& t = GetTransform();
+    t.SetPosition(t.Position() + Vec3(step, 0, 0));
+    step = -step;
+  }
+};
+
+// A player whose tap reached the game a frame after the picture it looked at would, on a bot
+// that sways quickly, send its arrow past the head into whatever stands behind (in traced
+// levels, the hostage that bot held).
+TEST_F(AutoPlayerWorld, ItsTapsLandWhereItLookedEvenOnABotThatSwaysEveryStep) {
+  Bot& bot = MakeBot({0, 0, 100});
+  bot.Object().AddComponent<Sway>().step = 1.5f;  // more than the head box's half width
+  const Transform* head = bot.Object().GetTransform().Find("HeadBox");
+  ASSERT_NE(head, nullptr);
+  std::vector<float> headAt;
+  input->fingerDown.Add([&](const Finger&) { headAt.push_back(head->Position().x); });
+  GameController::Instance()->SetLookAtTarget(&bot);
+  Seconds(3);
+  ASSERT_GE(aimedAt.size(), 3u);
+  for (std::size_t i = 1; i < aimedAt.size(); ++i)
+    EXPECT_NEAR(aimedAt[i].x, headAt[i], 1.2f) << "shot " << i << " on the head's face";
+}
+
 TEST_F(AutoPlayerWorld, LeavesABotThatIsAlreadyDyingAlone) {
   Bot& bot = MakeBot({0, 0, 100});
   GameController::Instance()->SetLookAtTarget(&bot);
