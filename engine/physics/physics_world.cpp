@@ -978,9 +978,11 @@ std::uint64_t PhysicsWorld::SceneryVersion(LayerMask mask, TriggerHits triggers)
 
 // ---------------------------------------------------------------- waking
 
-void PhysicsWorld::NoteKinematicTouches() {
+void PhysicsWorld::NoteKinematicTouches(std::uint32_t at) {
   // Bullet wakes a dynamic body near an awake kinematic one on every step; a kinematic body
-  // that has such a neighbour stays awake for it (see SyncAll).
+  // that has such a neighbour stays awake for it (see SyncAll). One put to sleep on purpose
+  // (RigidBody::Sleep) and still asleep does not count: a still kinematic neighbour must not
+  // wake it.
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -991,7 +993,10 @@ void PhysicsWorld::NoteKinematicTouches() {
       if (self->getUserIndex() != bullet::kBodyObject || !self->isKinematicObject() ||
           other->isStaticOrKinematicObject() || !self->hasContactResponse())
         continue;
-      static_cast<RigidBody*>(self->getUserPointer())->touchedDynamicAt_ = stepCount_ + 1;
+      if (!other->isActive() && other->getUserIndex() == bullet::kBodyObject &&
+          static_cast<const RigidBody*>(other->getUserPointer())->heldAsleep_)
+        continue;
+      static_cast<RigidBody*>(self->getUserPointer())->touchedDynamicAt_ = at;
     }
   }
 }
@@ -1030,10 +1035,27 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncAll() {
   Flush();
+  if (sleptSinceStep_) {
+    // A body put to sleep since the last step keeps no kinematic neighbour awake (awake, it
+    // would wake the body in the coming step): the touches are counted again without it.
+    sleptSinceStep_ = false;
+    for (RigidBody* body : bodies_) {
+      if (body->kinematic_ && body->touchedDynamicAt_ == stepCount_) body->touchedDynamicAt_ = 0;
+    }
+    NoteKinematicTouches(stepCount_);
+    // Untouched now, and still for as long as one needs to come to rest: it sleeps now.
+    for (RigidBody* body : bodies_) {
+      if (body->kinematic_ && body->inWorld_ && body->touchedDynamicAt_ != stepCount_ &&
+          body->rb_->isActive() && stepCount_ - body->movedAt_ >= kKinematicRestSteps) {
+        body->rb_->forceActivationState(ISLAND_SLEEPING);
+      }
+    }
+  }
   for (RigidBody* body : bodies_) {
     if (!body->inWorld_) continue;
     Transform& t = body->GetTransform();
     btRigidBody& rb = *body->rb_;
+    if (body->heldAsleep_ && rb.isActive()) body->heldAsleep_ = false;  // woken since
     if (t.Parent() != body->syncedParent_) {
       body->syncedParent_ = t.Parent();
       body->depth_ = Depth(t);
@@ -1060,6 +1082,7 @@ void PhysicsWorld::SyncAll() {
       }
       rb.activate(true);
       body->stillSteps_ = 0;
+      body->movedAt_ = stepCount_;
     } else if (body->kinematic_ && body->touchedDynamicAt_ == stepCount_) {
       // Near a dynamic body: awake (and never put to sleep by Bullet either), so that it
       // keeps that body awake as a kinematic body always has.
@@ -1160,7 +1183,7 @@ void PhysicsWorld::OnFixedStep(World&, float step) {
   SyncAll();
   impl_->triggerOverlaps.clear();
   impl_->world.stepSimulation(step, 0, step);
-  NoteKinematicTouches();
+  NoteKinematicTouches(stepCount_ + 1);
   found_.clear();
   Sweep();
   WriteBack();

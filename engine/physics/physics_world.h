@@ -147,7 +147,8 @@ class PhysicsWorld : public WorldService {
   void PlaceMover(const Contact& contact);
   void ReleaseMovers();
   void SceneryChanged(const Collider& collider, int layer);
-  void NoteKinematicTouches();
+  // Marks each kinematic body with a dynamic neighbour as touched at step `at`.
+  void NoteKinematicTouches(std::uint32_t at);
   void WakeTouching(btCollisionObject& object);
   void WakeAround(btCollisionObject& object);
 
@@ -183,6 +184,7 @@ class PhysicsWorld : public WorldService {
   int delivering_ = 0;
   bool pending_ = false;
   bool bodiesUnsorted_ = false;
+  bool sleptSinceStep_ = false;  // RigidBody::Sleep was called since the last step
 };
 
 }  // namespace ql

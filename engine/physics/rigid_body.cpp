@@ -199,4 +199,14 @@ void RigidBody::WakeUp() {
   if (rb_) rb_->activate(true);
 }
 
+void RigidBody::Sleep() {
+  if (!rb_ || !inWorld_ || kinematic_) return;
+  velocity_ = angularVelocity_ = Vec3(0);
+  rb_->setLinearVelocity(btVector3(0, 0, 0));
+  rb_->setAngularVelocity(btVector3(0, 0, 0));
+  rb_->forceActivationState(ISLAND_SLEEPING);
+  heldAsleep_ = true;
+  if (physics_) physics_->sleptSinceStep_ = true;
+}
+
 }  // namespace ql

@@ -89,6 +89,10 @@ class RigidBody : public Component {
 
   bool IsSleeping() const;
   void WakeUp();
+  // A dynamic body stops where it is (its velocity cleared) and sleeps until something wakes
+  // it: a touch by an awake body, a force, a velocity or a move by code. Ignored by kinematic
+  // bodies and bodies not simulated.
+  void Sleep();
 
   // The colliders that make up this body now (own and descendants').
   const std::vector<Collider*>& Colliders() const { return colliders_; }
@@ -138,6 +142,8 @@ class RigidBody : public Component {
   int depth_ = 0;
   int listIndex_ = -1;
   int stillSteps_ = 0;  // kinematic: steps since code last moved it
+  bool heldAsleep_ = false;  // dynamic: put to sleep by Sleep() and not woken since
+  std::uint32_t movedAt_ = 0;  // the step code last moved it
   std::uint32_t touchedDynamicAt_ = 0;  // kinematic: the step it last had a dynamic neighbour
   bool inWorld_ = false;
   bool shapeDirty_ = false;
