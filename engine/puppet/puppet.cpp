@@ -158,6 +158,7 @@ void Puppet::Rebind() {
   if (culled_) {  // the parts and bones are read afresh below
     culled_ = false;
     if (AnimationStateMachine* animation = animation_.Get()) animation->SetCulled(false);
+    WakeBodies();
   }
   bound_ = true;
   parts_.clear();
@@ -256,12 +257,16 @@ void Puppet::Rebind() {
 }
 
 void Puppet::SetMode(PuppetMode next) {
-  if (next != PuppetMode::Kinematic) SetCulled(false);  // posed before it moves on its own
+  // Posed (and an active one awake) before it moves in its new way.
+  if (next != PuppetMode::Kinematic || applied_ != PuppetMode::Kinematic) SetCulled(false);
   mode = next;
   if (!EnsureBound()) return;
   const PuppetMode from = applied_;
   applied_ = next;
-  if (from != next) ApplyMode(from, next);
+  if (from != next) {
+    disturbed_ = false;
+    ApplyMode(from, next);
+  }
 }
 
 void Puppet::ApplyMode(PuppetMode from, PuppetMode to) {
@@ -297,6 +302,8 @@ void Puppet::RemakeJointsWithinLimits() {
 
 void Puppet::SetLife(PuppetLife next) {
   if (next == life_) return;
+  SetCulled(false);  // a death fades the pull, which needs the bodies awake
+  disturbed_ = false;
   life_ = next;
   deathElapsed_ = 0;
   deathReported_ = false;
@@ -318,8 +325,21 @@ void Puppet::Update() {
 }
 
 void Puppet::FixedUpdate() {
+  // Something woke a resting ragdoll (a touch, a hit, a move): its muscles hold it again
+  // from this step on, as they would have all along, and it stays awake, since what woke
+  // it may still be there.
+  if (culled_ && applied_ == PuppetMode::Active) {
+    if (AnyBodyAwake()) {
+      // Within the first steps, a kinematic neighbour just come to rest can still wake it
+      // once: that is no disturbance.
+      disturbed_ = culledSteps_ >= kSettleSteps;
+      SetCulled(false);
+    } else {
+      ++culledSteps_;
+    }
+  }
   if (jointsToCheck_) RemakeJointsWithinLimits();
-  if (applied_ == PuppetMode::Active) Pull(GetWorld().Time().DeltaTime());
+  if (applied_ == PuppetMode::Active && !culled_) Pull(GetWorld().Time().DeltaTime());
 }
 
 void Puppet::LateUpdate() {
@@ -327,7 +347,7 @@ void Puppet::LateUpdate() {
 }
 
 void Puppet::SetCulled(bool culled) {
-  if (culled && (applied_ != PuppetMode::Kinematic || !EnsureBound())) culled = false;
+  if (culled && !MayCull()) culled = false;
   if (culled == culled_) return;
   culled_ = culled;
   // The target's animation as it is now (it may have been added after the parts were read).
@@ -336,9 +356,42 @@ void Puppet::SetCulled(bool culled) {
     animation_ = character ? character->Get<AnimationStateMachine>() : nullptr;
   }
   if (AnimationStateMachine* animation = animation_.Get()) animation->SetCulled(culled);
-  // Back in view: the pose the animation has now, and the bodies on it, before anything
-  // reads them.
+  if (applied_ == PuppetMode::Active) {
+    // Held where they are: what meets them meets the same bodies in the same places.
+    if (culled) {
+      culledSteps_ = 0;
+      for (Part& p : parts_) p.body->Sleep();
+    } else {
+      WakeBodies();
+    }
+  }
+  // Back in view: the pose the animation has now, and the bodies on it (or it on the
+  // bodies), before anything reads them.
   if (!culled) Follow();
+}
+
+bool Puppet::MayCull() {
+  if (!EnsureBound()) return false;
+  if (applied_ == PuppetMode::Kinematic) return true;
+  if (applied_ != PuppetMode::Active || life_ != PuppetLife::Alive || disturbed_) return false;
+  // Only a ragdoll made wholly of simulated bodies can be left to sleep.
+  return std::all_of(parts_.begin(), parts_.end(), [](const Part& p) {
+    const RigidBody* body = p.body.Get();
+    return body && body->IsLive() && !body->IsKinematic();
+  });
+}
+
+bool Puppet::AnyBodyAwake() const {
+  return std::any_of(parts_.begin(), parts_.end(), [](const Part& p) {
+    const RigidBody* body = p.body.Get();
+    return !body || !body->IsSleeping();
+  });
+}
+
+void Puppet::WakeBodies() {
+  for (Part& p : parts_) {
+    if (RigidBody* body = p.body.Get(); body && !body->IsKinematic()) body->WakeUp();
+  }
 }
 
 void Puppet::Follow() {

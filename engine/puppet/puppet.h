@@ -17,14 +17,20 @@
 // for any mass and any fixed step; joints are re-made within their limits after Disabled.
 // Does not: blend between modes over time, or pull a body that code made kinematic (it stays
 // where it was put, and the character follows it).
-// Culled (SetCulled, Kinematic only): for a character nobody can see or touch, the puppet
-// and the animation of its target stop posing: the bodies hold still (and the physics lets
-// them sleep) while the animation's clocks and events go on. Un-culling, or leaving
-// Kinematic mode, poses the character and places the bodies at once, exactly where they
-// would have been.
+// Culled (SetCulled): for a character nobody can see or touch, the puppet and the animation
+// of its target stop posing while the animation's clocks and events go on.
+//   Kinematic  the bodies hold still (and the physics lets them sleep); un-culling, or
+//              leaving Kinematic mode, poses the character and places the bodies at once,
+//              exactly where they would have been.
+//   Active     (alive, every part simulated) the bodies are put to sleep where they are and
+//              the muscles stop: the same bodies stay in the same places for whatever meets
+//              them. Anything that wakes a body (a touch, a hit, a move by code), a change of
+//              mode or life, or un-culling, drives the muscles again from that step on; the
+//              character shows the bodies throughout. One woken by a touch or a hit is not
+//              culled again until its mode or life changes.
 // Cost: per fixed step in Active mode, a handful of quaternion operations per body (no
-// allocation); per frame, one pose read per rig bone and one write per body (nothing
-// while culled).
+// allocation); per frame, one pose read per rig bone and one write per body. Culled:
+// nothing per frame, and per step a sleep check per body in Active mode.
 #pragma once
 
 #include <string>
@@ -116,7 +122,8 @@ class Puppet : public Component {
   // Re-reads the parts and the target's bones (after building or rebuilding them).
   void Rebind();
 
-  // See the top. Only a Kinematic puppet is culled; asking in another mode un-culls.
+  // See the top. A Disabled or dying puppet, or an active one with a part that is not
+  // simulated, is not culled; asking then un-culls.
   void SetCulled(bool culled);
   bool IsCulled() const { return culled_; }
 
@@ -145,6 +152,9 @@ class Puppet : public Component {
   };
 
   bool EnsureBound();
+  bool MayCull();
+  bool AnyBodyAwake() const;
+  void WakeBodies();
   void ApplyMode(PuppetMode from, PuppetMode to);
   void ReadAnimatedPose();
   void PlaceBodiesOnTargets();
@@ -168,6 +178,9 @@ class Puppet : public Component {
   bool haveAnimatedPose_ = false;
   bool jointsToCheck_ = false;
   bool culled_ = false;
+  bool disturbed_ = false;  // woken by the physics while culled (see the top)
+  int culledSteps_ = 0;     // steps slept through since an active puppet was culled
+  static constexpr int kSettleSteps = 3;
   Ref<AnimationStateMachine> animation_;  // of the target, culled along with the puppet
 };
 

@@ -3,6 +3,7 @@
 #include "engine/anim/animation_state_machine.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/puppet/puppet.h"
+#include "game/enemies/out_of_sight.h"
 #include "game/flow/move_on_path.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
@@ -24,7 +25,46 @@ void Hostage::Awake() {
 }
 
 void Hostage::Start() {
+  hero = GetWorld().FindWithTag("Player");
   EventManager::TriggerEvent(Events::OnHostageInstantiated, static_cast<Component*>(this));
+}
+
+void Hostage::OnEnable() {
+  EventManager::StartListening(Events::OnGameStarted, this, &Hostage::OnGameStarted);
+}
+
+void Hostage::OnDisable() {
+  EventManager::StopListening(Events::OnGameStarted, this, &Hostage::OnGameStarted);
+}
+
+void Hostage::OnGameStarted(const EventPayload&) {
+  isGameStarted = true;
+  if (Puppet* p = puppet.Get()) p->SetCulled(false);
+}
+
+void Hostage::Update() {
+  Puppet* p = puppet.Get();
+  if (!p || (!p->IsCulled() && isGameStarted)) return;  // awake for good once play begins
+  p->SetCulled(MayRest(*p));
+}
+
+bool Hostage::IsResting() const {
+  const Puppet* p = puppet.Get();
+  return p && p->IsCulled();
+}
+
+bool Hostage::MayRest(const Puppet& p) const {
+  if (isGameStarted || IsHostageDead || (state != State::Tied && state != State::Held))
+    return false;
+  if (p.Mode() != PuppetMode::Active || p.Life() != PuppetLife::Alive) return false;
+  // Her holder's grip must hold still too: its moving bones would keep waking her.
+  if (const Bot* h = holder.Get()) {
+    const Puppet* grip = h->GetPuppet();
+    if (h->GetBotState() != BotState::Dead && grip && !grip->IsCulled()) return false;
+  }
+  const Transform& t = GetTransform();
+  return OutOfSight(GetWorld(), hero.Get(), t.Position(),
+                    t.TransformPoint(Vec3(0, kBodyCentreHeight, 0)));
 }
 
 void Hostage::OnDestroy() {
@@ -61,6 +101,8 @@ void Hostage::UpdateAnimationTrigger(const std::string& trigger) {
 
 void Hostage::ChangeState(State targetState) {
   if (state == State::Killed || targetState == state) return;
+  // Every state starts from the pose she shows, with her muscles holding her.
+  if (Puppet* p = puppet.Get()) p->SetCulled(false);
   switch (targetState) {
     case State::FreedCompletely:
       UpdateAnimationTrigger("Free");

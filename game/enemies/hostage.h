@@ -3,8 +3,15 @@
 // attacker is dead too. A living bot that touches it, or any arrow that hits it, kills it and
 // loses the level. To the game controller and the hero it is a target.
 //
-// Costs: nothing per frame; one callback per attacker state change and one per contact with
-// its trigger volume.
+// Resting: while the hero waits for the first tap, nothing but the hero can come near a
+// hostage, and no arrow flies. One far from him and out of the camera's sight (OutOfSight),
+// waiting (Tied or Held) and alive, whose holder (if any) stands culled too, lets her ragdoll
+// sleep where it stands (Puppet::SetCulled): her animation's clocks go on, her bodies stay
+// the same bodies in the same places. She wakes the moment she is seen or the hero comes
+// near, the game starts, her state changes, or anything touches or hits her.
+//
+// Costs: per frame, before the first tap, one sight test (a few dozen flops); one callback
+// per attacker state change and one per contact with its trigger volume.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +44,8 @@ class Hostage : public Component, public ITarget {
   static constexpr float kFreedEventDelay = 1.5f;
   static constexpr float kMarkDeadDelay = 0.25f;
   static constexpr float kClearTargetableDelay = 2.0f;
+  // The middle of her body above her feet (she stands 17 tall).
+  static constexpr float kBodyCentreHeight = 8.5f;
 
   // ---- authored ----
   Ref<AnimationStateMachine> animator;
@@ -87,8 +96,14 @@ class Hostage : public Component, public ITarget {
   void WhileMinDistanceReached() override {}
   void ClearIsTargetable() { isTargetable = false; }
 
+  // Whether her ragdoll rests now (see the top).
+  bool IsResting() const;
+
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
   void OnDestroy() override;
   void OnTriggerEnter(Collider& other) override;
 
@@ -101,8 +116,12 @@ class Hostage : public Component, public ITarget {
   // Ragdoll active and dead: the hostage collapses.
   void Collapse();
   void RaiseKilled();
+  void OnGameStarted(const EventPayload&);
+  bool MayRest(const Puppet& p) const;
 
   Ref<Bot> holder;
+  Ref<SceneObject> hero;
+  bool isGameStarted = false;
 };
 
 template <>

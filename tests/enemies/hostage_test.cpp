@@ -1,6 +1,7 @@
 // Hostages on the shipped templates: held ones freed by their holder's death or break,
 // chained ones freed by the chain and their attackers' deaths in either order, deadly
-// touches and arrows, the holder's own states, and the arrow's two hostage branches.
+// touches and arrows, the holder's own states, and the arrow's two hostage branches; far
+// unseen hostages resting before the first tap, and everything that wakes them.
 #include "game/enemies/hostage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/hinge_joint.h"
 #include "engine/puppet/puppet.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_scene.h"
 #include "engine/tween/tween_system.h"
 #include "game/enemies/hostage_chain.h"
 #include "game/enemies/hostage_spawner.h"
@@ -474,6 +477,158 @@ TEST_F(HostageWorld, AnArrowThroughTheChainFreesTheHostageAndFliesOn) {
   EXPECT_EQ(h.GetState(), HS::FreedCompletely);
   EXPECT_GT(arrow.GetTransform().Position().z, aim.z + 20) << "flies on";
   EXPECT_TRUE(gameOvers.empty()) << "the arrow missed the hostage's body";
+}
+
+// ---- resting: far from the hero, out of sight, before the first tap ----
+
+struct RestingHostage : HostageWorld {
+  static constexpr Vec3 kSeenAt{0, 0, -300};
+  static constexpr Vec3 kUnseenAt{400, 0, -300};  // well off the camera's side, far from the hero
+  SceneObject* camera = nullptr;
+
+  void SetUp() override {
+    HostageWorld::SetUp();
+    RenderScene::Of(*world).SetScreenSize(540, 960);
+    camera = &world->CreateObject("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>();
+    LookFrom({0, 40, -450}, {0, 10, 0});
+    HeroAt({0, 0, -450});
+  }
+  void LookFrom(const Vec3& at, const Vec3& toward) {
+    camera->GetTransform().SetPosition(at);
+    camera->GetTransform().SetRotation(LookRotation(toward - at));
+  }
+  static int Asleep(Hostage& h) {
+    int n = 0;
+    for (const Puppet::Part& p : h.puppet->Parts()) n += p.body->IsSleeping() ? 1 : 0;
+    return n;
+  }
+  // Each body's place, from her feet.
+  static std::vector<Vec3> Pose(Hostage& h) {
+    std::vector<Vec3> out;
+    for (const Puppet::Part& p : h.puppet->Parts())
+      out.push_back(p.object->GetTransform().Position() - h.GetTransform().Position());
+    return out;
+  }
+  Hostage& MakeResting() {
+    Hostage& h = MakeChained(kUnseenAt);
+    Run(0.5f);
+    EXPECT_TRUE(h.IsResting());
+    EXPECT_EQ(Asleep(h), static_cast<int>(h.puppet->Parts().size()));
+    return h;
+  }
+};
+
+TEST_F(RestingHostage, SleepsWhereSheStandsAndFollowsHerAnimationAgainOnceSeen) {
+  Hostage& seen = MakeChained(kSeenAt);
+  Hostage& h = MakeResting();
+  EXPECT_FALSE(seen.IsResting());
+  EXPECT_EQ(Asleep(seen), 0);
+  const std::vector<Vec3> held = Pose(h);
+  Run(0.5f);
+  EXPECT_EQ(Pose(h), held) << "held still";
+  EXPECT_EQ(h.puppet->Parts().size(), seen.puppet->Parts().size());
+
+  LookFrom({0, 40, -450}, {400, 10, -300});
+  Run(kFrame);
+  EXPECT_FALSE(h.IsResting());
+  EXPECT_EQ(Asleep(h), 0);
+  // Back on her animation within a few steps: she struggles as her twin does (their clocks
+  // a frame apart).
+  Run(0.5f);
+  const std::vector<Vec3> now = Pose(h), twin = Pose(seen);
+  for (std::size_t i = 0; i < now.size(); ++i)
+    EXPECT_LT(glm::distance(now[i], twin[i]), 1.0f) << h.puppet->Parts()[i].object->Name();
+  EXPECT_NE(now, held);
+}
+
+struct Wake {
+  const char* name;
+  void (*act)(RestingHostage& w, Hostage& h);
+};
+
+struct WhatWakesARestingHostage : RestingHostage, ::testing::WithParamInterface<Wake> {};
+
+TEST_P(WhatWakesARestingHostage, WakesHerForGood) {
+  Hostage& h = MakeResting();
+  GetParam().act(*this, h);
+  for (int i = 0; i < 60 && h.IsResting(); ++i) Run(kFrame);
+  EXPECT_FALSE(h.IsResting());
+  EXPECT_EQ(Asleep(h), 0);
+  Run(0.5f);
+  EXPECT_FALSE(h.IsResting()) << "stays awake";
+  EXPECT_EQ(Asleep(h), 0);
+  EXPECT_EQ(h.puppet->Life(), PuppetLife::Alive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wakes, WhatWakesARestingHostage,
+    ::testing::Values(Wake{"Seen",
+                           [](RestingHostage& w, Hostage&) {
+                             w.LookFrom({0, 40, -450}, {400, 10, -300});
+                           }},
+                      Wake{"HeroNear",
+                           [](RestingHostage& w, Hostage&) {
+                             w.HeroAt({300, 0, -300});
+                           }},
+                      Wake{"GameStarts", [](RestingHostage& w, Hostage&) { w.StartGame(); }},
+                      Wake{"StateChanges",
+                           [](RestingHostage& w, Hostage& h) {
+                             w.BreakChain(h);
+                             EXPECT_FALSE(h.IsResting()) << "at once";
+                           }},
+                      Wake{"SomethingFallsOnHer",
+                           [](RestingHostage& w, Hostage& h) {
+                             SceneObject& crate = w.world->CreateObject("Crate");
+                             crate.GetTransform().SetPosition(h.GetTransform().Position() +
+                                                              Vec3(0, 24, 0));
+                             crate.AddComponent<BoxCollider>().SetSize({4, 4, 4});
+                             crate.AddComponent<RigidBody>().SetMass(5);
+                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RestingHostage, AHeldHostageRestsWithHerHolderAndWakesWithIt) {
+  Bot& holder = MakeBot("bot_holding_hostage", kUnseenAt);
+  Hostage& held = *holder.HeldHostage();
+  Run(0.5f);
+  ASSERT_TRUE(holder.GetPuppet()->IsCulled());
+  EXPECT_TRUE(held.IsResting());
+  holder.ChangeState(BotState::Walking);  // its grip moves again
+  Run(kFrame);
+  EXPECT_FALSE(held.IsResting());
+  EXPECT_EQ(Asleep(held), 0);
+}
+
+// An arrow that reaches a resting hostage meets the same bodies, where they sleep, and kills
+// her as it kills one awake.
+TEST_F(RestingHostage, AnArrowMeetsHerBodiesWhereTheySleepAndLosesTheLevel) {
+  Hostage& seen = MakeChained(kSeenAt);
+  Hostage& h = MakeResting();
+  const Vec3 chest(0, 12, 0);
+  Arrow& atRest = FireArrow(kUnseenAt + chest - Vec3(0, 0, 60), kUnseenAt + chest);
+  Arrow& awake = FireArrow(kSeenAt + chest - Vec3(0, 0, 60), kSeenAt + chest);
+  Run(0.3f);
+  EXPECT_EQ(Names({Events::OnHostageKilled}).size(), 2u);
+  for (Arrow* arrow : {&atRest, &awake}) {
+    ASSERT_NE(arrow->GetTransform().Parent(), nullptr);
+    EXPECT_EQ(arrow->GetTransform().Parent()->Object().Tag(), "HostagePuppet");
+  }
+  EXPECT_EQ(atRest.GetTransform().Parent()->Object().Name(),
+            awake.GetTransform().Parent()->Object().Name());
+  EXPECT_FALSE(h.IsResting());
+  EXPECT_EQ(h.puppet->Life(), PuppetLife::Dead);
+  EXPECT_EQ(seen.puppet->Life(), PuppetLife::Dead);
+  EXPECT_EQ(Asleep(h), 0) << "collapsing";
+}
+
+// Without a camera to hide from, nobody rests.
+TEST_F(RestingHostage, WithoutACameraSheNeverRests) {
+  world->Destroy(*camera);
+  Hostage& h = MakeChained(kUnseenAt);
+  Run(0.5f);
+  EXPECT_FALSE(h.IsResting());
+  EXPECT_EQ(Asleep(h), 0);
 }
 
 }  // namespace
