@@ -253,9 +253,53 @@ TEST_F(PuppetWorld, CulledPuppetHoldsStillThenStandsWhereItWouldHaveStood) {
   EXPECT_FALSE(puppet->IsCulled());
   EXPECT_FALSE(anim->IsCulled());
   expectAsTwin("made active");
-  // Only a kinematic puppet is culled.
+  // Neither a dying puppet nor a disabled one is culled.
+  puppet->SetLife(PuppetLife::Dead);
   puppet->SetCulled(true);
   EXPECT_FALSE(puppet->IsCulled());
+  puppet->SetLife(PuppetLife::Alive);
+  puppet->SetMode(PuppetMode::Disabled);
+  puppet->SetCulled(true);
+  EXPECT_FALSE(puppet->IsCulled());
+}
+
+// Culled, an active puppet's bodies sleep where they stand and its muscles rest, while its
+// animation's clocks run on; whatever wakes a body drives the muscles again from the next
+// step, and a puppet so woken stays awake until its life or mode changes.
+TEST_F(PuppetWorld, CulledActivePuppetSleepsWhereItStandsUntilSomethingWakesIt) {
+  Animate("Walk");
+  Run(1);
+  puppet->SetCulled(true);
+  ASSERT_TRUE(puppet->IsCulled());
+  EXPECT_TRUE(anim->IsCulled());
+  for (const Puppet::Part& p : puppet->Parts())
+    EXPECT_TRUE(p.body->IsSleeping()) << p.object->Name();
+  const Vec3 hand = BodyAt(B::LeftForeArm);
+  Run(0.5f);
+  EXPECT_EQ(BodyAt(B::LeftForeArm), hand) << "held where it stood, not sagging";
+  EXPECT_LT(glm::distance(BoneAt(B::LeftForeArm), hand), 1e-3f) << "the character shows it";
+
+  Body(B::Head).AddForce({0, 0, -5}, ForceMode::VelocityChange);
+  Run(kStep);
+  EXPECT_FALSE(puppet->IsCulled());
+  EXPECT_FALSE(anim->IsCulled());
+  for (const Puppet::Part& p : puppet->Parts())
+    EXPECT_FALSE(p.body->IsSleeping()) << p.object->Name();
+  puppet->SetCulled(true);
+  EXPECT_FALSE(puppet->IsCulled()) << "what woke it may still be there";
+  Run(1);
+  EXPECT_LT(WorstDistanceFromTargets(), 1.0f) << "walking on its animation again";
+
+  // A change of life forgets the disturbance; a death wakes a culled puppet to fade.
+  puppet->SetLife(PuppetLife::Dead);
+  puppet->SetLife(PuppetLife::Alive);
+  puppet->SetCulled(true);
+  ASSERT_TRUE(puppet->IsCulled());
+  puppet->SetLife(PuppetLife::Dead);
+  EXPECT_FALSE(puppet->IsCulled());
+  EXPECT_TRUE(puppet->IsDying());
+  for (const Puppet::Part& p : puppet->Parts())
+    EXPECT_FALSE(p.body->IsSleeping()) << p.object->Name();
 }
 
 // Turn of each jointed part about its hinge, from rest, in degrees.
