@@ -6,6 +6,11 @@
 // the whole list for every awake island, so a level with a thousand ragdolls, a few of them
 // awake, paid for every joint of the level once per awake island and step.
 //
+// It also saves kinematic bodies' motion from its list of moving bodies, where Bullet walks
+// every collision object (all the scenery too) to find them. That needs every rigid body to
+// be added as moving (kinematic, or with mass), never turned kinematic after being added as
+// static: PhysicsWorld's bodies always are.
+//
 // BroadphaseUpkeep rebuilds a broadphase tree after a burst of inserts. Bullet inserts proxies
 // one at a time, and a burst laid out along a path (a level's scenery: first into the moving
 // set, then moved to the fixed set a couple of steps later) makes a near-chain that every ray
@@ -26,6 +31,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
  protected:
   void solveConstraints(btContactSolverInfo& info) override;
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
   // Hands each island to the solver with its own run of joints, batching small islands

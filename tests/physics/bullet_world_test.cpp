@@ -1,10 +1,11 @@
-// Our Bullet world: islands solved with their own joints found by a search give exactly the
-// steps Bullet's own world gives; broadphase trees are rebuilt after a burst of inserts and
-// only then.
+// Our Bullet world: islands solved with their own joints found by a search, and kinematic
+// motion saved from the list of moving bodies, give exactly the steps Bullet's own world gives;
+// broadphase trees are rebuilt after a burst of inserts and only then.
 #include "engine/physics/bullet_world.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,19 +33,36 @@ class TwinScene {
   TwinScene(const TwinScene&) = delete;
   TwinScene& operator=(const TwinScene&) = delete;
 
+  // Each step swings the kinematic posts, so the chains under them feel the posts' motion.
   void Step(int steps) {
-    for (int i = 0; i < steps; ++i) world_->stepSimulation(1.0f / 60, 0, 1.0f / 60);
+    for (int i = 0; i < steps; ++i) {
+      ++steps_;
+      for (btRigidBody* post : posts_) {
+        btTransform pose = post->getWorldTransform();
+        pose.getOrigin().setZ(post->getWorldTransform().getOrigin().z() +
+                              0.4f * std::sin(0.05f * static_cast<float>(steps_)));
+        post->setWorldTransform(pose);
+      }
+      world_->stepSimulation(1.0f / 60, 0, 1.0f / 60);
+    }
   }
   const std::vector<std::unique_ptr<btRigidBody>>& Bodies() const { return bodies_; }
 
  private:
-  btRigidBody& Body(btCollisionShape& shape, float mass, const btVector3& at) {
+  btRigidBody& Body(btCollisionShape& shape, float mass, const btVector3& at,
+                    bool kinematic = false) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0) shape.calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
     info.m_startWorldTransform.setOrigin(at);
     bodies_.push_back(std::make_unique<btRigidBody>(info));
     btRigidBody& body = *bodies_.back();
+    if (kinematic) {  // added as a moving body, as PhysicsWorld adds its kinematic bodies
+      body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.setActivationState(DISABLE_DEACTIVATION);
+      posts_.push_back(&body);
+    }
     world_->addRigidBody(&body);
     return body;
   }
@@ -70,10 +88,7 @@ class TwinScene {
       if (chain % 4 == 0) {
         above = bodies_.front().get();
       } else if (chain % 4 == 1) {
-        above = &Body(post_, 0, btVector3(x, 60, z));
-        above->setCollisionFlags(above->getCollisionFlags() |
-                                 btCollisionObject::CF_KINEMATIC_OBJECT);
-        above->setActivationState(DISABLE_DEACTIVATION);
+        above = &Body(post_, 0, btVector3(x, 60, z), true);
       }
       for (int link = 0; link < 4; ++link) {
         btRigidBody& body = Body(link_, 1, btVector3(x, 56.0f - 4.0f * link, z));
@@ -96,7 +111,9 @@ class TwinScene {
   btBoxShape post_{btVector3(0.5f, 2, 0.5f)};
   btCapsuleShape link_{0.6f, 2.8f};
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  std::vector<btRigidBody*> posts_;
   std::vector<std::unique_ptr<btTypedConstraint>> joints_;
+  int steps_ = 0;
 };
 
 struct SolveCase {
