@@ -95,7 +95,9 @@ void BroadphaseUpkeep::Tend(btDbvtBroadphase& broadphase) {
     fewest = std::min(fewest, tree.m_leaves);
     const int arrived = tree.m_leaves - fewest;
     if (arrived < kSmallTree || 2 * arrived < tree.m_leaves) continue;
-    tree.optimizeTopDown();
+    // Split down to a few leaves: Bullet's default hands groups of 128 to a bottom-up pass
+    // that is cubic in the group, a tenth of a second for a few thousand leaves.
+    tree.optimizeTopDown(kBottomUpLeaves);
     fewest = tree.m_leaves;
     ++rebuilds_;
   }

@@ -59,6 +59,9 @@ class BroadphaseUpkeep {
  public:
   // Trees smaller than this are cheap to walk whatever their shape.
   static constexpr int kSmallTree = 64;
+  // Groups of leaves the top-down rebuild leaves to Bullet's bottom-up pass. About 1.3 ms for
+  // 8,000 leaves, against 120 ms with Bullet's default of 128.
+  static constexpr int kBottomUpLeaves = 4;
 
   // Rebuilds, top down, each tree of which at least half the proxies came in since its last
   // rebuild (or since it was smallest after that). The rebuild costs about what those inserts
