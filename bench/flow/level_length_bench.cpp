@@ -81,10 +81,13 @@ class LongLevelWorld {
 
   double Run(float seconds) {
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     EventManager::TriggerEvent(Events::OnGameStarted);
     for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) world.Step(1.0f / 60);
+    runCpuSeconds = ThreadCpuSeconds() - cpuStart;
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
+  double runCpuSeconds = 0;
 
  private:
   struct TempProfile {
@@ -168,19 +171,21 @@ void BuildAndRunLongLevel(benchmark::State& state) {
   const int sections = static_cast<int>(state.range(0));
   RegisterAllTypes();
   BenchPublisher publisher;
-  double buildSeconds = 0, buildCpuSeconds = 0, runSeconds = 0;
+  double buildSeconds = 0, buildCpuSeconds = 0, runSeconds = 0, runCpuSeconds = 0;
   for (auto _ : state) {
     std::optional<LongLevelWorld> level;
     const double built = BuildInto(level, state, sections, buildSeconds, buildCpuSeconds);
     if (built < 0) return;
     const double ran = level->Run(30);
     runSeconds += ran;
+    runCpuSeconds += level->runCpuSeconds;
     state.SetIterationTime(built + ran);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["build_ms_per_section"] = PerSection(buildSeconds, n, sections);
   state.counters["build_cpu_ms_per_section"] = PerSection(buildCpuSeconds, n, sections);
   state.counters["run_ms_per_section"] = PerSection(runSeconds, n, sections);
+  state.counters["run_cpu_ms_per_section"] = PerSection(runCpuSeconds, n, sections);
 }
 BENCHMARK(BuildAndRunLongLevel)
     ->Arg(50)

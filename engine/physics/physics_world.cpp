@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/bullet_glue.h"
+#include "engine/physics/bullet_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/physics_settings.h"
@@ -134,7 +135,8 @@ struct PhysicsWorld::Impl {
   Dispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  bullet::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  bullet::BroadphaseUpkeep upkeep;
   PairFilter filter;
   btEmptyShape emptyShape;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
@@ -1181,8 +1183,10 @@ void PhysicsWorld::UpdateFollowers() {
 void PhysicsWorld::OnFixedStep(World&, float step) {
   lastStep_ = step;
   SyncAll();
+  impl_->upkeep.Tend(impl_->broadphase);  // what came in since the last step
   impl_->triggerOverlaps.clear();
   impl_->world.stepSimulation(step, 0, step);
+  impl_->upkeep.Tend(impl_->broadphase);  // what the step moved into the fixed set
   NoteKinematicTouches(stepCount_ + 1);
   found_.clear();
   Sweep();

@@ -121,7 +121,7 @@ void GameController::BuildLevel() {
   activeBots.clear();
   activeTargets.clear();
   splinePoints.clear();
-  targetFractions_.clear();
+  targetTracks_.clear();
   heroFraction_ = -1;
   player.Reset();
   if (SceneObject* playerObject = GetWorld().FindWithTag("Player")) {
@@ -355,16 +355,50 @@ void GameController::SplineDistanceTracker() {
   const SplinePath* spline = pathSpline.Get();
   if (!hero || !spline) return;
   // Everything moves a few units a tick: each projection starts from its last fraction, so a
-  // tick costs the same on a level of 1,000 sections as on one of 10.
-  heroFraction_ = ProjectNear(*spline, hero->Object().GetTransform().Position(), heroFraction_);
-  const double heroFraction = heroFraction_;
-  ChooseTargets(
-      [&](const ITarget& t) {
-        double& last = targetFractions_.try_emplace(&t, -1.0).first->second;
-        last = ProjectNear(*spline, t.Position(), last);
-        return std::abs(last - heroFraction);
-      },
-      false);
+  // projection costs the same on a level of 1,000 sections as on one of 10. Targets that
+  // provably cannot be chosen are not projected at all (PathDistance).
+  heroPosition_ = hero->Object().GetTransform().Position();
+  heroFraction_ = ProjectNear(*spline, heroPosition_, heroFraction_);
+  heroOffPath_ = glm::distance(heroPosition_, spline->Evaluate(heroFraction_));
+  previousOnPath_.reset();
+  ChooseTargets([this](const ITarget& t, double mustBeat) { return PathDistance(t, mustBeat); },
+                false);
+}
+
+double GameController::PathDistance(const ITarget& target, double mustBeat) {
+  const SplinePath& spline = *pathSpline.Get();
+  TargetTrack& track = targetTracks_.try_emplace(&target).first->second;
+  const Vec3 position = target.Position();
+  const std::optional<Vec3> previousOnPath = previousOnPath_;
+  if (track.fraction >= 0) previousOnPath_ = track.onPath;
+  // Standing where it was last projected: the same fraction (a scenery target, a bot that
+  // holds still).
+  if (track.fraction >= 0 && position == track.position)
+    return std::abs(track.fraction - heroFraction_);
+  // With fractions even along the length, the path between the target's point and the
+  // hero's is at least the straight line between those points, and that is at least the
+  // distance between the two minus how far each stands off its point. The projection
+  // searches around the target's last point, so the point it finds is no further off than
+  // that one; a first projection searches the whole path, so no further off than any point
+  // we know: the previous target's (the list runs along the path).
+  const double length = spline.Length();
+  if (spline.UniformSampling() && length > 0 && std::isfinite(mustBeat)) {
+    double offPath = std::numeric_limits<double>::infinity();
+    if (track.fraction >= 0) {
+      offPath = glm::distance(position, track.onPath);
+    } else if (previousOnPath) {
+      offPath = glm::distance(position, *previousOnPath);
+    }
+    constexpr double kSlack = 1e-3;  // world units: rounding in the positions
+    const double bound =
+        (glm::distance(position, heroPosition_) - offPath - heroOffPath_ - kSlack) / length;
+    if (bound >= mustBeat) return bound;
+  }
+  track.fraction = ProjectNear(spline, position, track.fraction);
+  track.position = position;
+  track.onPath = spline.Evaluate(track.fraction);
+  previousOnPath_ = track.onPath;
+  return std::abs(track.fraction - heroFraction_);
 }
 
 double GameController::ProjectNear(const SplinePath& spline, const Vec3& point, double last) {
@@ -377,14 +411,16 @@ void GameController::StraightDistanceTracker() {
   const Hero* hero = player.Get();
   if (!hero) return;
   const Vec3 heroPosition = hero->Object().GetTransform().Position();
-  ChooseTargets([&](const ITarget& t) { return double(glm::distance(heroPosition, t.Position())); },
-                true);
+  ChooseTargets(
+      [&](const ITarget& t, double) { return double(glm::distance(heroPosition, t.Position())); },
+      true);
 }
 
-void GameController::ChooseTargets(const std::function<double(const ITarget&)>& distanceTo,
-                                   bool paused) {
+void GameController::ChooseTargets(
+    const std::function<double(const ITarget&, double mustBeat)>& distanceTo, bool paused) {
   // activeTargets may lose entries while OnTargeted runs; walk a copy.
-  const std::vector<Ref<ITarget>> targets = activeTargets;
+  targetsThisTick_.assign(activeTargets.begin(), activeTargets.end());
+  const std::vector<Ref<ITarget>>& targets = targetsThisTick_;
   ITarget* fallback = targets.empty() ? nullptr : targets.front().Get();
   ITarget* lookCandidate = fallback;
   ITarget* nearCandidate = fallback;
@@ -393,7 +429,9 @@ void GameController::ChooseTargets(const std::function<double(const ITarget&)>& 
   for (const Ref<ITarget>& ref : targets) {
     ITarget* t = ref.Get();
     if (!t) continue;
-    const double d = distanceTo(*t);
+    // Only a distance under the best so far changes anything (the nearer of the two bests
+    // for a target that cannot be looked at).
+    const double d = distanceTo(*t, t->IsTargetable() ? bestLook : bestNear);
     // Strict comparisons: on equal distances the earlier target wins.
     if (bestLook > d && t->IsTargetable()) {
       SetLookAtTarget(t);
@@ -420,7 +458,7 @@ void GameController::ChooseTargets(const std::function<double(const ITarget&)>& 
 }
 
 void GameController::RemoveTarget(const ITarget* target) {
-  targetFractions_.erase(target);
+  targetTracks_.erase(target);
   std::erase_if(activeTargets, [target](const Ref<ITarget>& t) { return t.Get() == target; });
 }
 

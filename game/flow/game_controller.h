@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -127,13 +128,25 @@ class GameController : public SingletonInstance<GameController> {
   void SplineDistanceTracker();
   void StraightDistanceTracker();
   // One choice of the nearest and look-at targets by the given distance (paused: the hero
-  // stands, and a far look-at target gives way to the nearest one).
-  void ChooseTargets(const std::function<double(const ITarget&)>& distanceTo, bool paused);
+  // stands, and a far look-at target gives way to the nearest one). distanceTo is told what
+  // the target must come under to change anything; above that it may answer any value that
+  // is no smaller than that.
+  void ChooseTargets(const std::function<double(const ITarget&, double mustBeat)>& distanceTo,
+                     bool paused);
   void RaiseLastBotKilledIfNoneLeft();
   PreferencesStore* Prefs() const;
   void RemoveTarget(const ITarget* target);
   // A point's path fraction, searched near its last one (negative: not projected yet).
   static double ProjectNear(const SplinePath& spline, const Vec3& point, double last);
+  // A target's last projection: where it stood, its fraction and the path point there.
+  struct TargetTrack {
+    Vec3 position{0};
+    double fraction = -1;
+    Vec3 onPath{0};
+  };
+  // The target's path distance from the hero in fractions, or a bound no smaller than
+  // mustBeat when it provably cannot come under it; see SplineDistanceTracker.
+  double PathDistance(const ITarget& target, double mustBeat);
   // The level after this one; the last level number repeats rather than overflow.
   int NextLevelNumber() const;
 
@@ -150,7 +163,13 @@ class GameController : public SingletonInstance<GameController> {
   std::map<std::string, bool> cohortState;
   // Last path fractions of the hero and of each target, where the next projections start.
   double heroFraction_ = -1;
-  std::unordered_map<const ITarget*, double> targetFractions_;
+  std::unordered_map<const ITarget*, TargetTrack> targetTracks_;
+  // This tick's hero, for PathDistance: where he stands, how far that is from his path point
+  // and the path point the previous target was last projected to.
+  Vec3 heroPosition_{0};
+  double heroOffPath_ = 0;
+  std::optional<Vec3> previousOnPath_;
+  std::vector<Ref<ITarget>> targetsThisTick_;  // the list a tick walks, reused
 };
 
 }  // namespace ql

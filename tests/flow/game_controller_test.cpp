@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/prefs/preferences_service.h"
@@ -98,6 +100,81 @@ TEST_F(ControllerScene, LookAtCandidateWinsOverANearerUntargetableTargetAndIsTar
   const int once = bot.targeted;
   controller->TrackTargets();
   EXPECT_GT(bot.targeted, once) << "repeats are allowed on every tick";
+}
+
+// The choice a tick must make, worked out the plain way: every target projected onto the
+// whole path, the best so far replaced only by a strictly nearer one, and OnTargeted heard by
+// each look-at candidate that was not the nearest target at that moment.
+struct PlainChoice {
+  ITarget* nearest = nullptr;
+  ITarget* lookAt = nullptr;
+  std::map<const ITarget*, int> targeted;
+};
+PlainChoice ChooseThePlainWay(const SplinePath& spline, const Vec3& hero,
+                              const std::vector<Ref<ITarget>>& targets, ITarget* nearestBefore) {
+  PlainChoice c;
+  const double heroFraction = spline.Project(hero);
+  ITarget* nearestSoFar = nearestBefore;
+  ITarget* fallback = targets.empty() ? nullptr : targets.front().Get();
+  c.nearest = c.lookAt = fallback;
+  double bestLook = std::numeric_limits<double>::infinity(), bestNear = bestLook;
+  for (const Ref<ITarget>& ref : targets) {
+    ITarget* t = ref.Get();
+    const double d = std::abs(spline.Project(t->Position()) - heroFraction);
+    if (bestLook > d && t->IsTargetable()) {
+      if (t != nearestSoFar) ++c.targeted[t];
+      c.lookAt = t;
+      bestLook = d;
+    }
+    if (bestNear > d) {
+      nearestSoFar = c.nearest = t;
+      bestNear = d;
+    }
+  }
+  if (c.lookAt && c.lookAt != c.nearest) ++c.targeted[c.lookAt];
+  return c;
+}
+
+TEST_F(ControllerScene, TargetsLeftUnprojectedNeverChangeWhatATickChooses) {
+  // Targets along the path and off it, some drifting, some standing, some never targetable,
+  // while the hero walks the path and back: each tick chooses as if every target had been
+  // projected onto the whole path.
+  world->Step(0.01f);  // the hero starts, and makes the path even along its length
+  SplinePath* spline = controller->PathSpline();
+  ASSERT_NE(spline, nullptr);
+  ASSERT_TRUE(spline->UniformSampling());
+  std::vector<StubTarget*> stubs;
+  for (int i = 0; i < 60; ++i) {
+    const float side = static_cast<float>((i * 37) % 61 - 30);
+    StubTarget& t = AddTarget(("t" + std::to_string(i)).c_str(),
+                              {side, static_cast<float>(i % 4), 15.0f * static_cast<float>(i)});
+    t.targetable = i % 5 != 2;
+    stubs.push_back(&t);
+  }
+  Transform& hero = controller->Player()->Object().GetTransform();
+  std::map<const ITarget*, int> heard;
+  for (int tick = 0; tick < 240; ++tick) {
+    SCOPED_TRACE(tick);
+    const float walked = static_cast<float>(tick < 160 ? tick : 320 - tick);
+    hero.SetPosition({std::sin(0.1f * walked) * 8, 0, -500 + 6.0f * walked});
+    for (std::size_t i = 0; i < stubs.size(); ++i) {
+      if (i % 3 == 0) continue;  // stands still
+      Transform& t = stubs[i]->Object().GetTransform();
+      const float step = static_cast<float>((i * 7 + static_cast<std::size_t>(tick)) % 9) - 4;
+      t.SetPosition(t.Position() + Vec3(0.3f * step, 0, (i % 2 ? 1.5f : -1.0f) * step));
+    }
+    const PlainChoice expected = ChooseThePlainWay(
+        *spline, hero.Position(), controller->activeTargets, controller->NearestTarget());
+    for (StubTarget* t : stubs) heard[t] = t->targeted;
+    controller->TrackTargets();
+    EXPECT_EQ(controller->NearestTarget(), expected.nearest);
+    EXPECT_EQ(controller->LookAtTarget(), expected.lookAt);
+    for (StubTarget* t : stubs) {
+      const auto it = expected.targeted.find(t);
+      EXPECT_EQ(t->targeted - heard[t], it == expected.targeted.end() ? 0 : it->second)
+          << t->Object().Name();
+    }
+  }
 }
 
 TEST_F(ControllerScene, LastBotKilledIsRaisedOnEveryTickWhileNoBotIsLeft) {
