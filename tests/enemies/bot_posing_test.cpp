@@ -11,21 +11,7 @@
 namespace ql::test {
 namespace {
 
-struct BotPosing : BotWorld {
-  SceneObject* camera = nullptr;
-
-  void SetUp() override {
-    BotWorld::SetUp();
-    RenderScene::Of(*world).SetScreenSize(540, 960);
-    camera = &world->CreateObject("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->AddComponent<Camera>();
-    LookFrom({0, 40, -450}, {0, 10, 0});
-  }
-  void LookFrom(const Vec3& at, const Vec3& toward) {
-    camera->GetTransform().SetPosition(at);
-    camera->GetTransform().SetRotation(LookRotation(toward - at));
-  }
+struct BotPosing : WithMainCamera<BotWorld> {
   // Bots placed on the same frame, so that their animation clocks agree.
   std::pair<Bot*, Bot*> MakeTwins(const Vec3& seenAt, const Vec3& unseenAt) {
     SceneObject* original = library->Template("templates/bots/bot_default_a.json");

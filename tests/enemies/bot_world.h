@@ -13,6 +13,8 @@
 #include "engine/assets/asset_library.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_scene.h"
 #include "game/enemies/bot.h"
 #include "game/enemies/i_bot_state.h"
 #include "game/flow/water.h"
@@ -150,6 +152,26 @@ struct BotWorld : ::testing::Test {
   }
   std::size_t Count(std::string_view name) const {
     return static_cast<std::size_t>(std::count(events.begin(), events.end(), name));
+  }
+};
+
+// A bot world with a main camera on a 540x960 screen, for what a character may be seen from.
+// It starts looking from behind the hero (0, 40, -450) at the floor's middle.
+template <class Base>
+struct WithMainCamera : Base {
+  SceneObject* camera = nullptr;
+
+  void SetUp() override {
+    Base::SetUp();
+    RenderScene::Of(*this->world).SetScreenSize(540, 960);
+    camera = &this->world->CreateObject("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>();
+    LookFrom({0, 40, -450}, {0, 10, 0});
+  }
+  void LookFrom(const Vec3& at, const Vec3& toward) {
+    camera->GetTransform().SetPosition(at);
+    camera->GetTransform().SetRotation(LookRotation(toward - at));
   }
 };
 

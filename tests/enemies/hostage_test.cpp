@@ -481,23 +481,13 @@ TEST_F(HostageWorld, AnArrowThroughTheChainFreesTheHostageAndFliesOn) {
 
 // ---- resting: far from the hero, out of sight, before the first tap ----
 
-struct RestingHostage : HostageWorld {
+struct RestingHostage : WithMainCamera<HostageWorld> {
   static constexpr Vec3 kSeenAt{0, 0, -300};
   static constexpr Vec3 kUnseenAt{400, 0, -300};  // well off the camera's side, far from the hero
-  SceneObject* camera = nullptr;
 
   void SetUp() override {
-    HostageWorld::SetUp();
-    RenderScene::Of(*world).SetScreenSize(540, 960);
-    camera = &world->CreateObject("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->AddComponent<Camera>();
-    LookFrom({0, 40, -450}, {0, 10, 0});
+    WithMainCamera::SetUp();
     HeroAt({0, 0, -450});
-  }
-  void LookFrom(const Vec3& at, const Vec3& toward) {
-    camera->GetTransform().SetPosition(at);
-    camera->GetTransform().SetRotation(LookRotation(toward - at));
   }
   static int Asleep(Hostage& h) {
     int n = 0;
