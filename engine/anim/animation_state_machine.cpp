@@ -460,4 +460,15 @@ void AnimationStateMachine::Update() {
   Advance(GetWorld().Time().DeltaTime());
 }
 
+void AnimationStateMachine::OnSuspend() {
+  suspendedAt_ = GetWorld().Time().Time();
+}
+
+void AnimationStateMachine::OnResume() {
+  if (suspendedAt_ < 0) return;
+  const double missed = GetWorld().Time().Time() - suspendedAt_;
+  suspendedAt_ = -1;
+  if (missed > 0) Advance(static_cast<float>(missed));
+}
+
 }  // namespace ql

@@ -16,6 +16,8 @@
 // transition blends from is worked out when the transition fires, and un-culling writes the
 // current pose at once: a character seen again looks exactly as if it had been posed all
 // along.
+// Suspended (SceneObject::SetSuspended), the clocks stop; on resuming they catch up on the
+// game time missed in one step, so a looping clip stands where it would have stood.
 // Cost: per frame, one sample per animated bone per layer (a binary search and an Euler
 // conversion) plus a slerp per blend; culled, only the clocks and the transition tests. No
 // allocation after the first frame.
@@ -91,6 +93,8 @@ class AnimationStateMachine : public Component {
   void SetCulled(bool culled);
   bool IsCulled() const { return culled_; }
   void Update() override;
+  void OnSuspend() override;
+  void OnResume() override;
 
  private:
   struct Channel {
@@ -133,6 +137,7 @@ class AnimationStateMachine : public Component {
   std::vector<FiredEvent> fired_;
   std::vector<std::string> warned_;
   bool culled_ = false;
+  double suspendedAt_ = -1;  // game time of the last frame advanced before a suspension
   // The layers' last composed poses are older than their clocks (culled since).
   bool poseStale_ = false;
   // While Advance runs on a stale pose: how many layers it has advanced, and their clocks

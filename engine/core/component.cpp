@@ -22,6 +22,9 @@ Transform& Component::GetTransform() const {
 World& Component::GetWorld() const {
   return owner_->GetWorld();
 }
+bool Component::IsSuspended() const {
+  return owner_->SuspendedInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

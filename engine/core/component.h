@@ -4,6 +4,12 @@
 // being live, Start once before the first Update (on the next frame), then Update,
 // LateUpdate and FixedUpdate while live, and OnDestroy when it is destroyed (at the end of
 // the frame). Only the per-frame hooks a type overrides are ever called.
+//
+// Suspension (SceneObject::SetSuspended) is a pause, not a disable: a live component of a
+// suspended object stays live (subscriptions, routines and timed calls go on, Start still
+// runs), but gets no per-frame hook; OnSuspend and OnResume tell it when that begins and
+// ends, so that engine components can leave their systems (a body leaves the simulation).
+// A component that goes live while suspended gets OnEnable, and OnResume once resumed.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +48,10 @@ class Component : public Referenceable {
   // Enabled, on an object active in the hierarchy, and not destroyed.
   bool IsLive() const { return live_; }
   bool IsDestroyed() const { return destroyRequested_; }
+  // On an object suspended in the hierarchy (see above).
+  bool IsSuspended() const;
+  // Live and not suspended: what takes part in the engine's systems.
+  bool IsRunning() const { return live_ && !IsSuspended(); }
 
   // Lifecycle hooks
   virtual void Awake() {}
@@ -52,6 +62,9 @@ class Component : public Referenceable {
   virtual void LateUpdate() {}
   virtual void FixedUpdate() {}
   virtual void OnDestroy() {}
+  // A live component's object became suspended in the hierarchy, or stopped being so.
+  virtual void OnSuspend() {}
+  virtual void OnResume() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
 
   // Contacts; the physics module fills them in.

@@ -57,21 +57,14 @@ bool SceneObject::DestroyPending() const {
   return false;
 }
 
-void SceneObject::RefreshActive() {
-  const Transform* parent = transform_.Parent();
-  const bool parentActive = parent ? parent->Object().activeInHierarchy_ : true;
-  const bool active = activeSelf_ && parentActive && !isTemplate_ && !destroyRequested_;
-  if (active == activeInHierarchy_) return;  // descendants depend only on this and themselves
-  activeInHierarchy_ = active;
-  // Hooks may add components or change the tree; indices and a copy keep the walk sound.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component& c = *components_[i];
-    world_.RefreshLive(c);
-    if (!activeInHierarchy_) world_.Routines().StopAll(&c);
-  }
-  // A snapshot of the children keeps the walk sound; small families (every pooled object)
-  // snapshot on the stack, so activating one does not touch the heap.
-  const std::vector<Transform*>& live = transform_.Children();
+namespace {
+
+// Calls fn on each child of `transform` that is still its child when reached. Hooks may
+// change the tree: a snapshot keeps the walk sound, and small families (every pooled
+// object) snapshot on the stack, so activating one does not touch the heap.
+template <class Fn>
+void ForEachChildSnapshot(const Transform& transform, Fn&& fn) {
+  const std::vector<Transform*>& live = transform.Children();
   constexpr std::size_t kOnStack = 16;
   Transform* onStack[kOnStack];
   std::vector<Transform*> onHeap;
@@ -84,8 +77,40 @@ void SceneObject::RefreshActive() {
     children = onHeap;
   }
   for (Transform* child : children) {
-    if (child->Parent() == &transform_) child->Object().RefreshActive();
+    if (child->Parent() == &transform) fn(child->Object());
   }
+}
+
+}  // namespace
+
+void SceneObject::RefreshActive() {
+  const Transform* parent = transform_.Parent();
+  const bool parentActive = parent ? parent->Object().activeInHierarchy_ : true;
+  const bool active = activeSelf_ && parentActive && !isTemplate_ && !destroyRequested_;
+  if (active == activeInHierarchy_) return;  // descendants depend only on this and themselves
+  activeInHierarchy_ = active;
+  // Hooks may add components or change the tree; indices keep the walk sound.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    world_.RefreshLive(c);
+    if (!activeInHierarchy_) world_.Routines().StopAll(&c);
+  }
+  ForEachChildSnapshot(transform_, [](SceneObject& child) { child.RefreshActive(); });
+}
+
+void SceneObject::SetSuspended(bool suspended) {
+  if (suspendedSelf_ == suspended) return;
+  suspendedSelf_ = suspended;
+  RefreshSuspended();
+}
+
+void SceneObject::RefreshSuspended() {
+  const Transform* parent = transform_.Parent();
+  const bool suspended = suspendedSelf_ || (parent && parent->Object().suspendedInHierarchy_);
+  if (suspended == suspendedInHierarchy_) return;
+  suspendedInHierarchy_ = suspended;
+  for (std::size_t i = 0; i < components_.size(); ++i) world_.RefreshSuspended(*components_[i]);
+  ForEachChildSnapshot(transform_, [](SceneObject& child) { child.RefreshSuspended(); });
 }
 
 }  // namespace ql

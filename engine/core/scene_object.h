@@ -37,6 +37,12 @@ class SceneObject : public Referenceable {
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
+  // Suspended: this object and everything below it stay active but get no per-frame hook
+  // and take no part in the engine's systems until resumed (see Component). For parts of a
+  // level that nothing can see or reach. A copy is never suspended by itself.
+  bool SuspendedSelf() const { return suspendedSelf_; }
+  bool SuspendedInHierarchy() const { return suspendedInHierarchy_; }
+  void SetSuspended(bool suspended);
   bool IsTemplate() const { return isTemplate_; }
   bool IsDestroyed() const { return destroyRequested_; }
   // Destroyed, or under an ancestor that is: it goes at the end of the frame.
@@ -82,6 +88,7 @@ class SceneObject : public Referenceable {
   friend class Component;
 
   void RefreshActive();
+  void RefreshSuspended();
   template <class Fn>
   void VisitSubtree(bool includeInactive, Fn&& fn) const;
 
@@ -91,6 +98,8 @@ class SceneObject : public Referenceable {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
+  bool suspendedSelf_ = false;
+  bool suspendedInHierarchy_ = false;
   bool isTemplate_ = false;
   bool destroyRequested_ = false;
   bool keepAcrossLoads_ = false;

@@ -39,6 +39,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     }
   }
   MarkDirty();
+  owner_.RefreshSuspended();
   owner_.RefreshActive();
 }
 

@@ -46,6 +46,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
   SceneObject& ref = *object;
   objects_.push_back(std::move(object));
   if (parent) ref.transform_.Attach(&parent->transform_, parent->transform_.ChildCount());
+  ref.RefreshSuspended();
   ref.RefreshActive();
   return ref;
 }
@@ -71,7 +72,10 @@ SceneObject& World::CopyTree(const SceneObject& original, SceneObject* parent, b
   copy.transform_.localPosition_ = original.transform_.localPosition_;
   copy.transform_.localRotation_ = original.transform_.localRotation_;
   copy.transform_.localScale_ = original.transform_.localScale_;
-  if (parent) copy.transform_.Attach(&parent->transform_, parent->transform_.ChildCount());
+  if (parent) {
+    copy.transform_.Attach(&parent->transform_, parent->transform_.ChildCount());
+    copy.suspendedInHierarchy_ = parent->suspendedInHierarchy_;  // before anything goes live
+  }
   remap[&original] = &copy;
   for (const auto& source : original.components_) {
     if (source->destroyRequested_) continue;
@@ -260,6 +264,17 @@ void World::MakeLive(Component& c) {
   }
 }
 
+void World::RefreshSuspended(Component& c) {
+  if (!c.live_) return;  // it learns the state when it goes live
+  if (c.owner_->suspendedInHierarchy_) {
+    Unregister(c);
+    c.OnSuspend();
+  } else {
+    if (c.started_) Register(c);  // otherwise its Start registers it
+    c.OnResume();
+  }
+}
+
 void World::MakeNotLive(Component& c) {
   c.live_ = false;
   Unregister(c);
@@ -278,6 +293,7 @@ int& World::SlotOf(Component& c, Phase phase) {
 }
 
 void World::Register(Component& c) {
+  if (c.owner_->suspendedInHierarchy_) return;  // RefreshSuspended registers it on resume
   const bool wants[kPhaseCount] = {c.type_->hasUpdate, c.type_->hasLateUpdate,
                                    c.type_->hasFixedUpdate};
   for (int p = 0; p < kPhaseCount; ++p) {

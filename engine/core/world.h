@@ -170,6 +170,7 @@ class World {
   void MakeLive(Component& c);
   void MakeNotLive(Component& c);
   void RefreshLive(Component& c);
+  void RefreshSuspended(Component& c);
   void Register(Component& c);
   void Unregister(Component& c);
   int& SlotOf(Component& c, Phase phase);

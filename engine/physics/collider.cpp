@@ -15,11 +15,19 @@ void Collider::DeclareFields(FieldList<Collider>& f) {
 
 void Collider::OnEnable() {
   physics_ = &PhysicsWorld::Of(GetWorld());
-  physics_->AddCollider(*this);
+  if (!IsSuspended()) physics_->AddCollider(*this);
 }
 
 void Collider::OnDisable() {
   if (physics_) physics_->RemoveCollider(*this);
+}
+
+void Collider::OnSuspend() {
+  if (physics_) physics_->RemoveCollider(*this);
+}
+
+void Collider::OnResume() {
+  if (physics_) physics_->AddCollider(*this);
 }
 
 void Collider::OnDestroy() {
@@ -41,7 +49,7 @@ void Collider::SetCentre(const Vec3& centre) {
 }
 
 void Collider::ShapeChanged() {
-  if (physics_ && IsLive()) physics_->MarkPending(*this);
+  if (physics_ && IsRunning()) physics_->MarkPending(*this);
 }
 
 }  // namespace ql

@@ -49,6 +49,8 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnSuspend() override;
+  void OnResume() override;
   void OnDestroy() override;
 
  protected:

@@ -43,11 +43,19 @@ void HingeJoint::OnEnable() {
     everBuilt_ = true;
   }
   physics_ = &PhysicsWorld::Of(GetWorld());
-  physics_->AddJoint(*this);
+  if (!IsSuspended()) physics_->AddJoint(*this);
 }
 
 void HingeJoint::OnDisable() {
   if (physics_) physics_->RemoveJoint(*this);
+}
+
+void HingeJoint::OnSuspend() {
+  if (physics_) physics_->ParkJoint(*this);
+}
+
+void HingeJoint::OnResume() {
+  if (physics_) physics_->AddJoint(*this);
 }
 
 void HingeJoint::OnDestroy() {
@@ -58,7 +66,7 @@ void HingeJoint::SetConnectedBody(RigidBody* body) {
   connectedBody_ = body;
   wantsConnectedBody_ = body != nullptr;
   everBuilt_ = true;
-  if (physics_ && IsLive()) {
+  if (physics_ && IsRunning()) {
     physics_->FreeJoint(*this);
     physics_->MarkJointPending(*this);
   }
@@ -66,7 +74,7 @@ void HingeJoint::SetConnectedBody(RigidBody* body) {
 
 void HingeJoint::SetAnchor(const Vec3& anchor) {
   anchor_ = anchor;
-  if (physics_ && IsLive() && constraint_) {
+  if (physics_ && IsRunning() && constraint_) {
     physics_->FreeJoint(*this);
     physics_->MarkJointPending(*this);
   }
@@ -74,7 +82,7 @@ void HingeJoint::SetAnchor(const Vec3& anchor) {
 
 void HingeJoint::SetAxis(const Vec3& axis) {
   axis_ = axis;
-  if (physics_ && IsLive() && constraint_) {
+  if (physics_ && IsRunning() && constraint_) {
     physics_->FreeJoint(*this);
     physics_->MarkJointPending(*this);
   }

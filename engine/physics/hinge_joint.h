@@ -46,6 +46,8 @@ class HingeJoint : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnSuspend() override;
+  void OnResume() override;
   void OnDestroy() override;
 
  private:
@@ -64,6 +66,9 @@ class HingeJoint : public Component {
   RigidBody* connected_ = nullptr;
   bool wantsConnectedBody_ = false;
   bool pending_ = false;
+  // Out of the simulation while a body or the joint is suspended; the constraint is kept so
+  // that it comes back with the frames and limits it was made with.
+  bool parked_ = false;
   bool everBuilt_ = false;
 };
 

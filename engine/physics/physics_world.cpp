@@ -40,9 +40,9 @@ bool GoneObject(const SceneObject& object) {
   return false;
 }
 
-// Live, and neither it nor an ancestor is being destroyed.
+// Running (live, not suspended), and neither it nor an ancestor is being destroyed.
 bool Alive(const Collider& c) {
-  return c.IsLive() && !c.IsDestroyed() && !GoneObject(c.Object());
+  return c.IsRunning() && !c.IsDestroyed() && !GoneObject(c.Object());
 }
 
 int Depth(const Transform& t) {
@@ -503,24 +503,31 @@ void PhysicsWorld::AddBody(RigidBody& body) {
   MarkCollidersPending(body.Object());
   for (const auto& component : body.Object().Components()) {
     auto* joint = ComponentCast<HingeJoint>(component.get());
-    if (joint && joint->physics_ == this && joint->IsLive() && !joint->constraint_)
+    if (joint && joint->physics_ == this && joint->IsRunning() && !joint->constraint_)
       MarkJointPending(*joint);
   }
+  for (HingeJoint* joint : body.joints_) MarkJointPending(*joint);  // parked while suspended
 }
 
 void PhysicsWorld::MarkCollidersPending(SceneObject& object) {
-  if (!object.ActiveInHierarchy()) return;
+  if (!object.ActiveInHierarchy() || object.SuspendedInHierarchy()) return;
   for (const auto& component : object.Components()) {
     auto* c = ComponentCast<Collider>(component.get());
-    if (c && c->physics_ == this && c->IsLive()) MarkPending(*c);
+    if (c && c->physics_ == this && c->IsRunning()) MarkPending(*c);
   }
   for (Transform* child : object.GetTransform().Children()) MarkCollidersPending(child->Object());
 }
 
-void PhysicsWorld::RemoveBody(RigidBody& body) {
+void PhysicsWorld::RemoveBody(RigidBody& body, bool suspending) {
   if (body.listIndex_ < 0) return;
   const std::vector<HingeJoint*> joints = body.joints_;
-  for (HingeJoint* joint : joints) FreeJoint(*joint);
+  for (HingeJoint* joint : joints) {
+    if (suspending) {
+      ParkJoint(*joint);
+    } else {
+      FreeJoint(*joint);
+    }
+  }
   if (body.placedForContact_) {
     body.placedForContact_ = false;
     EraseValue(placedMovers_, &body);
@@ -537,7 +544,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
   body.colliders_.clear();
   for (Collider* c : colliders) {
     Unplace(*c, false);
-    if (c->IsLive()) MarkPending(*c);  // to an outer body, or static
+    if (c->IsRunning()) MarkPending(*c);  // to an outer body, or static
   }
   colliders.clear();
   if (body.colliders_.empty()) body.colliders_ = std::move(colliders);
@@ -641,7 +648,7 @@ void PhysicsWorld::Flush() {
     if (!c) continue;  // left the world while it waited
     c->pendingSlot_ = -1;
     Unplace(*c, false);
-    if (c->IsLive()) Place(*c);
+    if (c->IsRunning()) Place(*c);
   }
   pendingColliders_.clear();
   for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) {
@@ -656,7 +663,11 @@ void PhysicsWorld::Flush() {
     HingeJoint* joint = pendingJoints_[i];
     if (!joint->pending_) continue;
     joint->pending_ = false;
-    if (joint->IsLive()) BuildJoint(*joint);
+    if (joint->parked_) {
+      UnparkJoint(*joint);
+    } else if (joint->IsRunning()) {
+      BuildJoint(*joint);
+    }
   }
   pendingJoints_.clear();
   if (bodiesUnsorted_) SortBodies();
@@ -949,7 +960,8 @@ void PhysicsWorld::BuildJoint(HingeJoint& joint) {
 
 void PhysicsWorld::FreeJoint(HingeJoint& joint) {
   if (!joint.constraint_) return;
-  impl_->world.removeConstraint(joint.constraint_.get());
+  if (!joint.parked_) impl_->world.removeConstraint(joint.constraint_.get());
+  joint.parked_ = false;
   joint.constraint_.reset();
   for (RigidBody* body : {joint.body_, joint.connected_}) {
     if (!body) continue;
@@ -958,6 +970,26 @@ void PhysicsWorld::FreeJoint(HingeJoint& joint) {
   }
   joint.body_ = nullptr;
   joint.connected_ = nullptr;
+}
+
+void PhysicsWorld::ParkJoint(HingeJoint& joint) {
+  if (!joint.constraint_ || joint.parked_) return;
+  impl_->world.removeConstraint(joint.constraint_.get());
+  joint.parked_ = true;
+}
+
+// Back once the joint and both its bodies take part again; until then it waits, and the
+// next of them to come back asks again.
+void PhysicsWorld::UnparkJoint(HingeJoint& joint) {
+  if (!joint.IsRunning()) return;
+  for (RigidBody* body : {joint.body_, joint.connected_}) {
+    if (body && !body->inWorld_) return;
+  }
+  impl_->world.addConstraint(joint.constraint_.get(), true);
+  joint.parked_ = false;
+  for (RigidBody* body : {joint.body_, joint.connected_}) {
+    if (body) body->rb_->activate(true);
+  }
 }
 
 // ---------------------------------------------------------------- scenery versions
@@ -1348,8 +1380,8 @@ void PhysicsWorld::GatherContacts() {
     const bool aliveB = AliveThisStep(*k.b);
     if (!aliveA || !aliveB) {
       // Going away: keep it out of every later step of this frame too.
-      if (!aliveA && k.a->IsLive()) MarkPending(*k.a);
-      if (!aliveB && k.b->IsLive()) MarkPending(*k.b);
+      if (!aliveA && k.a->IsRunning()) MarkPending(*k.a);
+      if (!aliveB && k.b->IsRunning()) MarkPending(*k.b);
       continue;
     }
     if (k.a->id_ > k.b->id_) {
@@ -1551,7 +1583,7 @@ void PhysicsWorld::DeliverOne(const Contact& contact, int kind, int sides) {
       const std::size_t count = components.size();
       for (std::size_t i = 0; i < count && i < components.size(); ++i) {
         Component& c = *components[i];
-        if (!c.IsLive()) continue;
+        if (!c.IsRunning()) continue;
         if (contact.trigger) {
           switch (kind) {
             case Event::kEnter:

@@ -113,7 +113,8 @@ class PhysicsWorld : public WorldService {
 
   // Component hooks
   void AddBody(RigidBody& body);
-  void RemoveBody(RigidBody& body);
+  // Suspending keeps the body's joints, parked, to come back as they were.
+  void RemoveBody(RigidBody& body, bool suspending = false);
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
   void AddJoint(HingeJoint& joint);
@@ -132,6 +133,8 @@ class PhysicsWorld : public WorldService {
   void Teleport(RigidBody& body);
   void BuildJoint(HingeJoint& joint);
   void FreeJoint(HingeJoint& joint);
+  void ParkJoint(HingeJoint& joint);
+  void UnparkJoint(HingeJoint& joint);
   RigidBody* OwnerFor(const Collider& collider) const;
 
   // Step phases

@@ -33,11 +33,21 @@ void RigidBody::OnEnable() {
     mass_ = 1;
   }
   physics_ = &PhysicsWorld::Of(GetWorld());
-  physics_->AddBody(*this);
+  if (!IsSuspended()) physics_->AddBody(*this);
 }
 
 void RigidBody::OnDisable() {
   if (physics_) physics_->RemoveBody(*this);
+}
+
+// Suspended, the body leaves the simulation with its velocities kept; it comes back where
+// its transform then stands.
+void RigidBody::OnSuspend() {
+  if (physics_) physics_->RemoveBody(*this, true);
+}
+
+void RigidBody::OnResume() {
+  if (physics_ && listIndex_ < 0) physics_->AddBody(*this);
 }
 
 void RigidBody::OnDestroy() {

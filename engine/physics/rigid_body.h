@@ -99,6 +99,8 @@ class RigidBody : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnSuspend() override;
+  void OnResume() override;
   void OnDestroy() override;
 
  private:

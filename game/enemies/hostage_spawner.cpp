@@ -1,6 +1,7 @@
 #include "game/enemies/hostage_spawner.h"
 
 #include "engine/core/log.h"
+#include "game/flow/game_controller.h"
 
 namespace ql {
 
@@ -20,6 +21,9 @@ Hostage* HostageSpawner::SpawnAndGetHostage() {
   SceneObject& spawned =
       GetWorld().Instantiate(*original, t.Position() + hostagePosition, t.Rotation());
   hostage = spawned.Get<Hostage>();
+  // Part of the level like her holder: suspended when nothing can see or reach her.
+  if (GameController* controller = GameController::Instance())
+    controller->Suspension().AddCharacter(spawned);
   if (!hostage) Log::Error("The hostage template of {} has no Hostage", Object().Name());
   return hostage.Get();
 }

@@ -1,6 +1,7 @@
 // HostageSpawner: on a bot that holds a hostage. The bot asks it, on its first frame, for the
 // hostage it holds; while the hostage is held the spawner keeps it at its offset, so a holder
 // that is backed away drags its hostage along, and lets go once the hostage is released.
+// The hostage joins the level's suspension as a character of her own.
 #pragma once
 
 #include "engine/core/world.h"

@@ -6,6 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/preferences_service.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_scene.h"
 #include "engine/spline/spline_path.h"
 #include "game/enemies/bot.h"
 #include "game/enemies/hostage.h"
@@ -84,6 +86,24 @@ void GameController::Start() {
   GetWorld().SetTargetFrameRate(GetWorld().DisplayRefreshRate());
 }
 
+void GameController::LateUpdate() {
+  if (suspension_.PartCount() == 0) return;
+  // Without a camera nothing tells what may be seen: no observer, so nothing is suspended.
+  const RenderScene* scene = GetWorld().Service<RenderScene>();
+  const Camera* camera = scene ? scene->MainCamera() : nullptr;
+  const Hero* hero = player.Get();
+  if (camera && hero) {
+    const RenderSettings& look = scene->Settings();
+    const float view = look.fog ? std::min(look.fogEnd, camera->FarClip()) : camera->FarClip();
+    // Room for what stands out of a part's sphere where the fog ends: a giant's head, the
+    // shadow a tall prop casts.
+    constexpr float kSightMargin = 60;
+    suspension_.Observe(camera->GetTransform().Position(), view + kSightMargin);
+    suspension_.Observe(hero->Object().GetTransform().Position(), kHeroReach);
+  }
+  suspension_.Apply();
+}
+
 void GameController::OnEnable() {
   GetWorld().sceneLoaded.Add(this, &GameController::OnSceneLoaded);
 }
@@ -92,6 +112,7 @@ void GameController::OnDisable() {
 }
 
 void GameController::OnDestroy() {
+  suspension_.Clear();
   // The bus listeners normally die with their scene; a controller that goes first takes them
   // with it, so that no raise reaches freed memory.
   EventManager::StopListening(Events::OnBotDead, this, &GameController::OnBotDead);
@@ -105,6 +126,7 @@ void GameController::OnSceneLoaded(int buildIndex) {
   if (!IsTheInstance()) return;
   m_CronAction = &GameController::SplineDistanceTracker;
   StopAllRoutines();  // ends the previous level's target task
+  suspension_.Clear();
   if (buildIndex != 1) return;
   BuildLevel();
   m_NearestTarget.Reset();
@@ -118,6 +140,7 @@ void GameController::OnSceneLoaded(int buildIndex) {
 }
 
 void GameController::BuildLevel() {
+  suspension_.Clear();
   activeBots.clear();
   activeTargets.clear();
   splinePoints.clear();
@@ -224,6 +247,9 @@ LevelInfo GameController::ConstructLevelV2(bool generation) {
       runY = position.y;
     }
     section.GetTransform().SetPosition(position);
+    // Props may stand a little outside the authored bounds.
+    constexpr float kPropOverhang = 100;
+    suspension_.Add(section, position, glm::length(variant.bounds) / 2 + kPropOverhang);
     ConstructBotsAndHostagesV2(section, variant);
     for (const Section::PathPoint& p : variant.pathPoints)
       splinePoints.push_back(p.point + position);
@@ -277,6 +303,7 @@ void GameController::ConstructBotsAndHostagesV2(SceneObject& section,
                                               source->GetTransform().LocalRotation());
     instance.SetName("Bot-" + std::to_string(k));
     activeBots.emplace_back(&instance);
+    suspension_.AddCharacter(instance);
     if (ITarget* target = instance.Get<ITarget>()) {
       activeTargets.emplace_back(target);
       if (auto* bot = dynamic_cast<Bot*>(target)) {
@@ -299,6 +326,7 @@ void GameController::ConstructBotsAndHostagesV2(SceneObject& section,
     const float height = hostageTemplate->GetTransform().LocalPosition().y;
     SceneObject& instance = world.Instantiate(*hostageTemplate, S + h.position + Vec3(0, height, 0),
                                               EulerToQuat(h.startingRotation));
+    suspension_.AddCharacter(instance);
     Hostage* hostage = instance.Get<Hostage>();
     for (int j : h.attackingBotIndexes) {
       if (hostage && j >= 0 && j < static_cast<int>(bots.size()))

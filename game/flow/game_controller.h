@@ -3,7 +3,9 @@
 // water, collects the targets and tracks, ten times a second of game time, which target is
 // nearest to the hero and which one he should look at. It keeps the level number and the
 // sound and haptics switches in the preferences, answers cohort questions and reports level
-// starts and ends to analytics.
+// starts and ends to analytics. After each frame's Update it suspends the parts of the level
+// (section scenery, bots, hostages) that neither the hero, the camera nor an arrow in flight
+// can reach (LevelSuspension).
 #pragma once
 
 #include <map>
@@ -24,6 +26,7 @@
 #include "game/flow/i_target.h"
 #include "game/flow/level_assets.h"
 #include "game/flow/level_generator.h"
+#include "game/flow/level_suspension.h"
 #include "game/flow/water.h"
 #include "game/hero/hero.h"
 #include "game/runtime/constants.h"
@@ -85,6 +88,14 @@ class GameController : public SingletonInstance<GameController> {
   MeshShape DebugSplineMesh() const { return splineDebugMesh; }
   const std::shared_ptr<Material>& DebugSplineMeshMaterial() const { return splineDebugMaterial; }
   Hero* Player() const { return player.Get(); }
+  // What of the level is awake; observers other than the hero and camera (arrows) report
+  // here each step.
+  LevelSuspension& Suspension() { return suspension_; }
+  const LevelSuspension& Suspension() const { return suspension_; }
+  // What stays awake around the hero, seen or not: several sections, far more than a bot
+  // starts walking towards him or a ragdoll wakes for him, so that everything he comes to
+  // has been going on for a while, as if it had never stopped.
+  static constexpr float kHeroReach = 1500;
 
   void GameComplete(bool success);
   // Plays a haptic feedback when haptics are switched on and the device supports them.
@@ -111,6 +122,7 @@ class GameController : public SingletonInstance<GameController> {
   void TrackTargets() { (this->*m_CronAction)(); }
 
   void Start() override;
+  void LateUpdate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -170,6 +182,7 @@ class GameController : public SingletonInstance<GameController> {
   double heroOffPath_ = 0;
   std::optional<Vec3> previousOnPath_;
   std::vector<Ref<ITarget>> targetsThisTick_;  // the list a tick walks, reused
+  LevelSuspension suspension_;
 };
 
 }  // namespace ql

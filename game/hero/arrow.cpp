@@ -31,6 +31,9 @@ namespace {
 constexpr float kFlightMass = 50;
 constexpr float kDroppedMass = 100;
 constexpr double kAirCheckPeriod = 0.2;
+// What an arrow in flight keeps awake around it: more than a second of flight at the
+// bow's release speed, so that what it reaches is awake steps before it arrives.
+constexpr float kFlightReach = 600;
 constexpr int kEffectPoolSize = 8;
 // Stuck in a body, the arrow drops once it has touched nothing for this long.
 constexpr double kDropAfter = 1.0;
@@ -176,8 +179,14 @@ void Arrow::Update() {
 }
 
 // Before each step too, so the swept shape of a fresh shot already lies along its flight.
+// In flight, the arrow keeps awake what it may meet (the level suspends what nothing can).
 void Arrow::FixedUpdate() {
   AlignWithVelocity();
+  if (reachedDeath || IsArrowHooked) return;
+  const RigidBody* body = rigidBody_.Get();
+  if (!body || body->IsKinematic()) return;
+  if (GameController* controller = GameController::Instance())
+    controller->Suspension().Observe(GetTransform().Position(), kFlightReach);
 }
 
 void Arrow::AlignWithVelocity() {
