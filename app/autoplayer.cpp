@@ -43,11 +43,6 @@ constexpr float kPastTheChain = 8;
 constexpr float kFarFlight = 600;
 // A held hostage begs with her arms up by her holder's head, and they swing.
 constexpr float kHeldClearance = 2.0f;
-// A freed hostage cheers with her arms flung up and out, faster still.
-constexpr float kFreedClearance = 3.0f;
-// Bots an arrow that flies on may pass: each sways and may be out of its way by the time it
-// gets there, so only what stands behind them surely stops it.
-constexpr int kBotsLookedPast = 4;
 // A chain hangs right beside its hostage, who is tied and keeps still: only the arrow's width.
 constexpr float kChainClearance = 0.45f;
 
@@ -439,24 +434,14 @@ bool AutoPlayer::LineOfFireMeetsHostage(const Vec3& from, const Vec3& to, float 
       for (Collider* c : hostage->Object().GetAllInChildren<Collider>())
         if (c->Object().HasTag("HostagePuppet")) known.body.emplace_back(c);
     }
-    float keepOff = margin;
-    switch (hostage->state) {
-      case Hostage::State::Held:
-        keepOff = std::max(margin, kHeldClearance);
-        break;
-      case Hostage::State::FreedCompletely:
-        keepOff = std::max(margin, kFreedClearance);
-        break;
-      default:
-        break;
-    }
+    const float keepOff =
+        hostage->state == Hostage::State::Held ? std::max(margin, kHeldClearance) : margin;
     for (const Ref<Collider>& part : known.body) {
       const Collider* collider = part.Get();
       // A suspended part (far in the fog) stands where it is, and an arrow wakes it on the way.
       const bool standing =
           collider && (collider->InSimulation() || (collider->IsLive() && collider->IsSuspended()));
-      if (standing && SegmentMeetsCollider(from, to, *collider, keepOff))
-        return true;
+      if (standing && SegmentMeetsCollider(from, to, *collider, keepOff)) return true;
     }
   }
   return false;
@@ -489,17 +474,8 @@ bool AutoPlayer::Sight(const Bow& bow, const SceneObject& target, const Vec3& po
     const Vec3 along = glm::normalize(under->point - from + Vec3(0, 0, 1e-6f));
     const Vec3 pastHer = under->point + along * kPastTheChain;
     if (LineOfFireMeetsHostage(under->point, pastHer, clearance)) return false;
-    Vec3 lookFrom = pastHer;
-    const SceneObject* passed = nullptr;
-    std::optional<RaycastHit> stop;
-    for (int i = 0; i <= kBotsLookedPast; ++i) {
-      stop = physics->Raycast(lookFrom, along, kUnlimited, bow.raycastLayers, TriggerHits::Ignore,
-                              passed);
-      const Bot* bot = stop && stop->object ? stop->object->GetInParents<Bot>() : nullptr;
-      if (!bot || i == kBotsLookedPast) break;
-      passed = &bot->Object();
-      lookFrom = stop->point;
-    }
+    const auto stop =
+        physics->Raycast(pastHer, along, kUnlimited, bow.raycastLayers, TriggerHits::Ignore);
     if (stop && stop->object && IsHostageBody(*stop->object)) return false;
     const Vec3 end = stop ? stop->point : pastHer + along * kFarFlight;
     if (LineOfFireMeetsHostage(pastHer, end, kArrowClearance)) return false;

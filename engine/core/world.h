@@ -5,8 +5,10 @@
 // accumulator allows (FixedUpdate, services' fixed step = physics and contacts, routines
 // waiting for the step), pending Starts, Update, routines, timed calls, services' after
 // update (tweens), LateUpdate, end of frame (destruction, then a requested scene load),
-// services' render. Lists walked while hooks run tolerate any change to themselves: new
-// entries wait for the next walk, removed ones are skipped and compacted afterwards.
+// services' render. Suspended objects (SceneObject::SetSuspended) are in none of the
+// per-frame lists; their Starts, routines and timed calls still run. Lists walked while
+// hooks run tolerate any change to themselves: new entries wait for the next walk, removed
+// ones are skipped and compacted afterwards.
 #pragma once
 
 #include <deque>

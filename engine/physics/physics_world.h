@@ -12,6 +12,9 @@
 //      along the step, then stays. While a fast mover's enter callback runs, the mover
 //      stands where it met that collider (0.2 units into it); unless a callback stopped or
 //      moved it, it goes on to its end-of-step pose afterwards.
+// Suspended components (SceneObject::SetSuspended) take no part, as if disabled, except that
+// a body keeps its velocities and a joint is parked with its constraint: resumed, the joint
+// holds the same frames and limits as before, once it and both its bodies take part again.
 // Callbacks may destroy objects, enable or disable anything, switch kinematic, trigger or
 // gravity, reparent or cast rays; changes take effect before the next step. A collider
 // whose object is being destroyed takes part in no further contact.

@@ -92,10 +92,11 @@ class GameController : public SingletonInstance<GameController> {
   // here each step.
   LevelSuspension& Suspension() { return suspension_; }
   const LevelSuspension& Suspension() const { return suspension_; }
-  // What stays awake around the hero, seen or not: several sections, far more than a bot
-  // starts walking towards him or a ragdoll wakes for him, so that everything he comes to
-  // has been going on for a while, as if it had never stopped.
-  static constexpr float kHeroReach = 1500;
+  // What stays awake around the hero, seen or not. Longer than any shipped level (the
+  // longest path is under 4,800 units), so those play exactly as if nothing were ever
+  // suspended; on a longer one, whatever he comes to has been going on for more than a
+  // minute of his running, as if it had never stopped.
+  static constexpr float kHeroReach = 5000;
 
   void GameComplete(bool success);
   // Plays a haptic feedback when haptics are switched on and the device supports them.
