@@ -66,7 +66,9 @@ void HingeJoint::SetConnectedBody(RigidBody* body) {
   connectedBody_ = body;
   wantsConnectedBody_ = body != nullptr;
   everBuilt_ = true;
-  if (physics_ && IsRunning()) {
+  // Live, suspended or not: a parked constraint goes too, or it would come back as it was.
+  // A suspended joint is made again when it resumes.
+  if (physics_ && IsLive()) {
     physics_->FreeJoint(*this);
     physics_->MarkJointPending(*this);
   }
@@ -74,7 +76,7 @@ void HingeJoint::SetConnectedBody(RigidBody* body) {
 
 void HingeJoint::SetAnchor(const Vec3& anchor) {
   anchor_ = anchor;
-  if (physics_ && IsRunning() && constraint_) {
+  if (physics_ && IsLive() && constraint_) {
     physics_->FreeJoint(*this);
     physics_->MarkJointPending(*this);
   }
@@ -82,7 +84,7 @@ void HingeJoint::SetAnchor(const Vec3& anchor) {
 
 void HingeJoint::SetAxis(const Vec3& axis) {
   axis_ = axis;
-  if (physics_ && IsRunning() && constraint_) {
+  if (physics_ && IsLive() && constraint_) {
     physics_->FreeJoint(*this);
     physics_->MarkJointPending(*this);
   }

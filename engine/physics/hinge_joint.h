@@ -69,6 +69,8 @@ class HingeJoint : public Component {
   // Out of the simulation while a body or the joint is suspended; the constraint is kept so
   // that it comes back with the frames and limits it was made with.
   bool parked_ = false;
+  // Made while its connected body was suspended: listed to be made when that body returns.
+  bool waiting_ = false;
   bool everBuilt_ = false;
 };
 

@@ -507,6 +507,14 @@ void PhysicsWorld::AddBody(RigidBody& body) {
       MarkJointPending(*joint);
   }
   for (HingeJoint* joint : body.joints_) MarkJointPending(*joint);  // parked while suspended
+  if (!waitingJoints_.empty()) {
+    std::erase_if(waitingJoints_, [&](HingeJoint* joint) {
+      if (joint->connectedBody_.Get() != &body) return false;
+      joint->waiting_ = false;
+      MarkJointPending(*joint);
+      return true;
+    });
+  }
 }
 
 void PhysicsWorld::MarkCollidersPending(SceneObject& object) {
@@ -519,7 +527,9 @@ void PhysicsWorld::MarkCollidersPending(SceneObject& object) {
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& body, bool suspending) {
-  if (body.listIndex_ < 0) return;
+  // Before the list test: a suspended body is out of the list but still holds its parked
+  // joints, and disabling or destroying it must free them (the joint on another object would
+  // otherwise keep a constraint on a freed body).
   const std::vector<HingeJoint*> joints = body.joints_;
   for (HingeJoint* joint : joints) {
     if (suspending) {
@@ -528,6 +538,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body, bool suspending) {
       FreeJoint(*joint);
     }
   }
+  if (body.listIndex_ < 0) return;
   if (body.placedForContact_) {
     body.placedForContact_ = false;
     EraseValue(placedMovers_, &body);
@@ -597,6 +608,10 @@ void PhysicsWorld::AddJoint(HingeJoint& joint) {
 
 void PhysicsWorld::RemoveJoint(HingeJoint& joint) {
   FreeJoint(joint);
+  if (joint.waiting_) {
+    joint.waiting_ = false;
+    EraseValue(waitingJoints_, &joint);
+  }
   if (joint.pending_) {
     joint.pending_ = false;
     EraseValue(pendingJoints_, &joint);
@@ -919,8 +934,15 @@ void PhysicsWorld::BuildJoint(HingeJoint& joint) {
     return;
   }
   RigidBody* b = joint.connectedBody_.Get();
-  if (joint.wantsConnectedBody_ && (!b || !b->inWorld_))
-    return;  // the other side is gone: stay free
+  if (joint.wantsConnectedBody_ && (!b || !b->inWorld_)) {
+    // Only suspended, the other side comes back, and the joint is made then; gone, it stays
+    // free.
+    if (b && b->IsLive() && b->IsSuspended() && !joint.waiting_) {
+      joint.waiting_ = true;
+      waitingJoints_.push_back(&joint);
+    }
+    return;
+  }
   if (b == a) {
     Log::Error("HingeJoint on \"{}\" is connected to its own body", joint.Object().Name());
     return;

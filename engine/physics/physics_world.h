@@ -174,6 +174,8 @@ class PhysicsWorld : public WorldService {
   std::vector<Collider*> pendingColliders_;
   std::vector<RigidBody*> dirtyBodies_;
   std::vector<HingeJoint*> pendingJoints_;
+  // Joints made while the body they connect was suspended (HingeJoint::waiting_).
+  std::vector<HingeJoint*> waitingJoints_;
   std::vector<Contact> contacts_;  // in contact after the last step, sorted by key
   std::vector<Contact> found_;
   std::vector<Contact> exits_;
