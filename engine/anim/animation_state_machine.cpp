@@ -457,17 +457,43 @@ void AnimationStateMachine::Advance(float dt) {
 }
 
 void AnimationStateMachine::Update() {
-  Advance(GetWorld().Time().DeltaTime());
+  const Clock& clock = GetWorld().Time();
+  if (catchUpPending_) {
+    CatchUp();
+    return;
+  }
+  if (caughtUpFrame_ == clock.FrameCount()) return;  // resumed earlier in this frame
+  Advance(clock.DeltaTime());
+  clockAt_ = clock.Time();
+}
+
+void AnimationStateMachine::OnDisable() {
+  // A disabled machine's clocks stop for good: nothing to catch up on later.
+  clockAt_ = -1;
+  catchUpPending_ = false;
 }
 
 void AnimationStateMachine::OnSuspend() {
-  suspendedAt_ = GetWorld().Time().Time();
+  // The clocks stand where the last Update left them (this frame's, or the one before when
+  // the suspension comes earlier in the frame).
+  if (clockAt_ < 0 && !GetWorld().Time().InFixedStep()) clockAt_ = GetWorld().Time().Time();
 }
 
 void AnimationStateMachine::OnResume() {
-  if (suspendedAt_ < 0) return;
-  const double missed = GetWorld().Time().Time() - suspendedAt_;
-  suspendedAt_ = -1;
+  if (clockAt_ < 0) return;  // it never ran: nothing missed
+  if (GetWorld().Time().InFixedStep()) {
+    catchUpPending_ = true;  // this frame's Update does it, with the frame's time
+    return;
+  }
+  CatchUp();
+}
+
+void AnimationStateMachine::CatchUp() {
+  catchUpPending_ = false;
+  const Clock& clock = GetWorld().Time();
+  const double missed = clock.Time() - clockAt_;
+  clockAt_ = clock.Time();
+  caughtUpFrame_ = clock.FrameCount();
   if (missed > 0) Advance(static_cast<float>(missed));
 }
 

@@ -16,13 +16,16 @@
 // transition blends from is worked out when the transition fires, and un-culling writes the
 // current pose at once: a character seen again looks exactly as if it had been posed all
 // along.
-// Suspended (SceneObject::SetSuspended), the clocks stop; on resuming they catch up on the
-// game time missed in one step, so a looping clip stands where it would have stood.
+// Suspended (SceneObject::SetSuspended), the clocks stop where the last frame left them; on
+// resuming they catch up on the game time missed in one step (before the frame's Update
+// would run, or in it when resumed during a physics step, whose clock reads the step's time),
+// so a looping clip stands where it would have stood, wherever in a frame either happens.
 // Cost: per frame, one sample per animated bone per layer (a binary search and an Euler
 // conversion) plus a slerp per blend; culled, only the clocks and the transition tests. No
 // allocation after the first frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +96,7 @@ class AnimationStateMachine : public Component {
   void SetCulled(bool culled);
   bool IsCulled() const { return culled_; }
   void Update() override;
+  void OnDisable() override;
   void OnSuspend() override;
   void OnResume() override;
 
@@ -128,6 +132,7 @@ class AnimationStateMachine : public Component {
   void Write();
   void CatchUpPose();
   void Dispatch();
+  void CatchUp();
 
   const AnimationController* bound_ = nullptr;
   bool playable_ = false;
@@ -137,7 +142,11 @@ class AnimationStateMachine : public Component {
   std::vector<FiredEvent> fired_;
   std::vector<std::string> warned_;
   bool culled_ = false;
-  double suspendedAt_ = -1;  // game time of the last frame advanced before a suspension
+  // The frame time the clocks stand at, -1 before the first Update since going live (Update
+  // and a catch-up set it); a catch-up left to this frame's Update; the frame last caught up.
+  double clockAt_ = -1;
+  bool catchUpPending_ = false;
+  std::uint64_t caughtUpFrame_ = ~std::uint64_t{0};
   // The layers' last composed poses are older than their clocks (culled since).
   bool poseStale_ = false;
   // While Advance runs on a stale pose: how many layers it has advanced, and their clocks

@@ -192,6 +192,113 @@ TEST_F(AutoPlayerWorld, LeavesAChainWhoseArrowWouldFlyOnIntoAnotherHostage) {
   EXPECT_EQ(fingerDowns, 1) << "only the start tap";
 }
 
+// A hostage far in the fog is suspended: her colliders leave the simulation, so neither the
+// finger's ray nor the physics sees her, but she stands where she is (and an arrow on its way
+// wakes her). The way through her is refused as if she were awake; one beside it is not.
+struct SuspendedHostageCase {
+  const char* where;
+  Vec3 at;
+  bool shoots;
+};
+std::ostream& operator<<(std::ostream& out, const SuspendedHostageCase& c) {
+  return out << c.where;
+}
+struct SuspendedHostage : AutoPlayerWorld, ::testing::WithParamInterface<SuspendedHostageCase> {};
+
+TEST_P(SuspendedHostage, CountsInTheLineOfFire) {
+  Bot& bot = MakeBot({0, 0, 100});
+  Hostage& hostage = MakeHostage(GetParam().at, false);
+  GameController::Instance()->SetLookAtTarget(&bot);
+  Seconds(0.5f);  // she has announced herself
+  hostage.Object().SetSuspended(true);
+  const Collider* body = hostage.Object().GetInChildren<Collider>();
+  ASSERT_TRUE(body && body->IsSuspended() && !body->InSimulation());
+  Seconds(4);
+  if (GetParam().shoots) {
+    EXPECT_GE(fingerDowns, 3);
+  } else {
+    EXPECT_EQ(fingerDowns, 1) << "only the start tap";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SuspendedHostage,
+                         ::testing::Values(SuspendedHostageCase{"InTheWay", {0, 0, 95}, false},
+                                           SuspendedHostageCase{"BesideTheWay", {30, 0, 95}, true}),
+                         [](const auto& info) { return std::string(info.param.where); });
+
+// A cheering freed hostage flings her arms up and out, farther than a held one begs: with her
+// arm 2.6 beside the arrow's way to the bot's head, a held or tied hostage leaves room for the
+// shot and a cheering one does not. One freed while her attackers live keeps only the arrow's
+// clearance: they stand next to her and must be shot.
+struct HostageStateCase {
+  Hostage::State state;
+  bool shoots;
+};
+std::ostream& operator<<(std::ostream& out, const HostageStateCase& c) {
+  return out << EnumName(c.state);
+}
+struct ArmBesideTheWay : AutoPlayerWorld, ::testing::WithParamInterface<HostageStateCase> {
+  static constexpr Vec3 kCentre{3.1f, 14, 60};  // the face toward the way at x = 2.6
+  static constexpr Vec3 kHalf{0.5f, 4, 0.5f};
+};
+
+TEST_P(ArmBesideTheWay, ShotTakenByHowFarTheHostageSways) {
+  Bot& bot = MakeBot({0, 0, 100});
+  SceneObject& hostage = world->CreateObject("Hostage");
+  hostage.GetTransform().SetPosition({kCentre.x, 0, kCentre.z});
+  hostage.AddComponent<Hostage>().state = GetParam().state;
+  Part(hostage, "mixamorig:LeftArm", "HostagePuppet", {0, kCentre.y, 0}, kHalf * 2.0f);
+  GameController::Instance()->SetLookAtTarget(&bot);
+  Seconds(5);
+  if (GetParam().shoots) {
+    ASSERT_GE(aimedAt.size(), 3u);
+    for (std::size_t i = 1; i < aimedAt.size(); ++i) {
+      // Past the arm by more than a held hostage's sway, less than a cheering one's.
+      const float clearance = Clearance(shotFrom[i], aimedAt[i], kCentre, kHalf);
+      EXPECT_GT(clearance, 2.0f) << "shot " << i;
+      EXPECT_LT(clearance, 3.0f) << "shot " << i;
+    }
+  } else {
+    EXPECT_EQ(fingerDowns, 1) << "only the start tap";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArmBesideTheWay,
+    ::testing::Values(HostageStateCase{Hostage::State::Tied, true},
+                      HostageStateCase{Hostage::State::Held, true},
+                      HostageStateCase{Hostage::State::FreedWithAttackingBots, true},
+                      HostageStateCase{Hostage::State::FreedCompletely, false}),
+    [](const auto& info) { return std::string(EnumName(info.param.state)); });
+
+// The arrow that breaks a chain flies on, and a bot in its way beyond may have swayed aside by
+// the time it gets there: a hostage behind that bot is in the way too. With nobody behind the
+// bot the chain is shot.
+struct BotBeyondTheChain : AutoPlayerWorld, ::testing::WithParamInterface<bool> {};
+
+TEST_P(BotBeyondTheChain, AHostageBehindItIsInTheWay) {
+  const bool hostageBehind = GetParam();
+  Hostage& tied = MakeHostage({0, 0, 100}, true);
+  // On the arrow's way beyond the chain: a bot that stays where it stands, broad enough to
+  // stop the arrow wherever the hero shoots from.
+  Bot& bot = MakeBot({6.7f, -4, 130});
+  bot.SetStartWalkingDistance(0);
+  Part(bot.Object(), "Shield", "Puppet", {0, 10, 0}, {8, 12, 1});
+  if (hostageBehind) MakeHostage({8.3f, 0, 160}, false);
+  GameController::Instance()->SetLookAtTarget(&tied);
+  Seconds(3);
+  if (hostageBehind) {
+    EXPECT_EQ(fingerDowns, 1) << "only the start tap";
+  } else {
+    ASSERT_GE(aimedAt.size(), 2u);
+    EXPECT_NEAR(aimedAt[1].x, 5, 1.3f) << "on the chain";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BotBeyondTheChain, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "HostageBehindTheBot" : "NobodyBehindTheBot");
+});
+
 TEST_F(AutoPlayerWorld, ReportsALevelOnceWhicheverWayItEnds) {
   std::vector<AutoPlayLevelReport> reports;
   player->onLevelEnded = [&](const AutoPlayLevelReport& r) { reports.push_back(r); };
