@@ -215,5 +215,14 @@ TEST_F(Suspension, ClearResumesWhatIsAliveAndForgetsEverything) {
   EXPECT_FALSE(Suspended(next));
 }
 
+// Observers heard while there is no part (a level without any, where nothing calls Apply)
+// are not kept for the parts added later.
+TEST_F(Suspension, ObserversHeardWithNoPartAreNotKept) {
+  for (int frame = 0; frame < 100; ++frame) suspension.Observe(Vec3(0, 0, 2000), 1000);
+  SceneObject& later = AddPart(Vec3(0, 0, 2000), 50);
+  Frame({{Vec3(0), 10}});
+  EXPECT_TRUE(Suspended(later)) << "an observer from before it was added still counted";
+}
+
 }  // namespace
 }  // namespace ql
