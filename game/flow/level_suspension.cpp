@@ -25,6 +25,10 @@ void LevelSuspension::Clear() {
 }
 
 void LevelSuspension::Observe(const Vec3& point, float reach) {
+  // With no part there is nothing to decide, and the controller then skips Apply: kept, the
+  // observers of an arrow flying on over a level without parts would pile up frame by frame
+  // and speak for parts added later.
+  if (parts_.empty()) return;
   observers_.push_back({point, reach});
 }
 

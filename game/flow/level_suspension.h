@@ -39,7 +39,8 @@ class LevelSuspension {
   // Forgets every part; those still alive are resumed.
   void Clear();
 
-  // For the next Apply: what lies within `reach` of `point` must be awake.
+  // For the next Apply: what lies within `reach` of `point` must be awake. Not kept while
+  // there is no part.
   void Observe(const Vec3& point, float reach);
   // Suspends and resumes parts by this frame's observers, then forgets them.
   void Apply();

@@ -170,6 +170,7 @@ void Arrow::DisableTrailIfAny() {
 
 void Arrow::Update() {
   AlignWithVelocity();
+  KeepAheadAwake();
   // The air check runs on the arrow's own clock: a timed call per body hit would cost the
   // engine's call list a slot each time.
   if (nextAirCheck_ >= 0 && GetWorld().Time().Time() >= nextAirCheck_) {
@@ -179,9 +180,14 @@ void Arrow::Update() {
 }
 
 // Before each step too, so the swept shape of a fresh shot already lies along its flight.
-// In flight, the arrow keeps awake what it may meet (the level suspends what nothing can).
 void Arrow::FixedUpdate() {
   AlignWithVelocity();
+}
+
+// In flight, the arrow keeps awake what it may meet (the level suspends what nothing can).
+// The level decides in each frame's LateUpdate: said from Update, this is heard every frame,
+// also in a frame shorter than a physics step that has no step at all.
+void Arrow::KeepAheadAwake() {
   if (reachedDeath || IsArrowHooked) return;
   const RigidBody* body = rigidBody_.Get();
   if (!body || body->IsKinematic()) return;

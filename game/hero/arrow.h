@@ -75,6 +75,7 @@ class Arrow : public Component {
 
  private:
   void AlignWithVelocity();
+  void KeepAheadAwake();
   void HandleContact(Collider& other);
   void HandlePuppetHit(Collider& part);
   void PinToWall();
