@@ -177,7 +177,7 @@ struct LongLevel : ::testing::Test {
 // beyond: far sections, bots and hostages are suspended, and none of their bodies is left in
 // the simulation.
 TEST_F(LongLevel, WhatNeitherHeroNorCameraReachesIsSuspendedWithItsBodiesOutOfTheSimulation) {
-  Build(40);
+  Build(60);
   if (HasFatalFailure()) return;
   ExpectReachDecides("after the first frames");
 
@@ -197,7 +197,7 @@ TEST_F(LongLevel, WhatNeitherHeroNorCameraReachesIsSuspendedWithItsBodiesOutOfTh
       ++awakeCharacters;
     }
   }
-  EXPECT_GT(suspendedSections, sections.size() / 2) << "most of a level of 40 lies far ahead";
+  EXPECT_GT(suspendedSections, sections.size() / 2) << "most of a level of 60 lies far ahead";
   EXPECT_LT(suspendedSections, sections.size()) << "the hero's own section is awake";
   EXPECT_GT(suspendedCharacters, 0u);
   EXPECT_GT(awakeCharacters, 0u) << "the first bots stand within the hero's reach";
@@ -224,7 +224,7 @@ TEST_F(LongLevel, WhatNeitherHeroNorCameraReachesIsSuspendedWithItsBodiesOutOfTh
 // Loading the game scene again over a level that is mostly suspended: the old parts go with
 // their scene, and the new level is counted and suspended afresh.
 TEST_F(LongLevel, ALevelBuiltAgainOverASuspendedOneStartsAfresh) {
-  Build(30);
+  Build(40);
   if (HasFatalFailure()) return;
   const std::size_t suspendedBefore = controller->Suspension().SuspendedCount();
   ASSERT_GT(suspendedBefore, 0u);
@@ -252,7 +252,7 @@ TEST_F(LongLevel, MovingTheHeroOrTheCameraResumesWhatComesWithinReachBeforeItIsR
     sections.clear();
     characters.clear();
     heldHostages = 0;
-    Build(24);
+    Build(50);
     if (HasFatalFailure()) return;
     Transform& moved = mover == Mover::Hero ? *hero : camera->GetTransform();
     ASSERT_GT(CameraView(), 300) << "the camera sees beyond its own section";
@@ -304,7 +304,7 @@ TEST_F(LongLevel, MovingTheHeroOrTheCameraResumesWhatComesWithinReachBeforeItIsR
 // before it gets there, and keeps it awake until it arrives, on every frame: a frame is
 // shorter than a physics step, so now and then one has no step at all.
 TEST_F(LongLevel, AnArrowInFlightKeepsAwakeWhatLiesAheadOfIt) {
-  Build(30);
+  Build(45);
   if (HasFatalFailure()) return;
   // The first section far enough ahead that the arrow starts out of its reach too.
   constexpr float kArrowStartGap = 1500;
@@ -315,7 +315,7 @@ TEST_F(LongLevel, AnArrowInFlightKeepsAwakeWhatLiesAheadOfIt) {
       break;
     }
   }
-  ASSERT_NE(target, nullptr) << "a level of 30 sections reaches that far";
+  ASSERT_NE(target, nullptr) << "a level of 45 sections reaches that far";
   ASSERT_TRUE(target->root->SuspendedSelf());
 
   // Straight along the level, high above its bots and props, at the bow's release speed.
