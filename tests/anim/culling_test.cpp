@@ -10,14 +10,6 @@
 namespace ql::test {
 namespace {
 
-struct EventCounter : Component, AnimationEventReceiver {
-  std::vector<std::string> heard;
-  bool OnAnimationEvent(std::string_view operation) override {
-    heard.emplace_back(operation);
-    return true;
-  }
-};
-
 // What happens on one frame of a case.
 struct Beat {
   int frame;
@@ -39,24 +31,11 @@ std::ostream& operator<<(std::ostream& out, const CullCase& c) {
 // blended transitions and a looping clip with an event.
 class Culling : public AnimFixture, public ::testing::WithParamInterface<CullCase> {
  protected:
-  struct Character {
-    SceneObject* body = nullptr;
-    SceneObject* arm = nullptr;
-    SceneObject* leg = nullptr;
-    AnimationStateMachine* anim = nullptr;
-    EventCounter* events = nullptr;
-  };
-  Character seen, culled;
+  ArmAndLeg seen, culled;
 
   void SetUp() override {
     AnimFixture::SetUp();
-    Write("clips/still.json", R"({"asset": "AnimationClip", "tracks": [
-        {"bone": "Arm", "rotations": [[0, 0, 0, 0]]}, {"bone": "Leg", "rotations": [[0, 0, 0, 0]]}]})");
-    Write("clips/swing.json", R"({"asset": "AnimationClip", "length": 1,
-        "tracks": [{"bone": "Arm", "rotations": [[0, 0, 0, 0], [0.5, 90, 0, 0], [1, 0, 0, 0]]},
-                   {"bone": "Leg", "rotations": [[0, 0, 10, 0], [0.5, 40, 0, 0], [1, 0, 10, 0]],
-                    "offsets": [[0, 0, 0, 0], [0.5, 0, 2, 0], [1, 0, 0, 0]]}],
-        "events": [{"time": 0.25, "operation": "Step"}]})");
+    WriteStillAndSwing(0.25f);
     Write("clips/wave.json", R"({"asset": "AnimationClip", "length": 0.6,
         "tracks": [{"bone": "Arm", "rotations": [[0, 0, 0, 30], [0.3, 0, 0, 80], [0.6, 0, 0, 30]]}],
         "events": [{"time": 0.1, "operation": "Wave"}]})");
@@ -72,31 +51,8 @@ class Culling : public AnimFixture, public ::testing::WithParamInterface<CullCas
          "transitions": [
            {"fromAnyState": true, "to": "Wave", "conditions": [{"parameter": "Wave"}], "blend": 0.25},
            {"from": "Wave", "to": "Empty", "conditions": [{"parameter": "Rest"}], "blend": 0.3}]}]})");
-    seen = Make("Seen");
-    culled = Make("Culled");
-  }
-
-  Character Make(const char* name) {
-    Character c;
-    c.body = &world.CreateObject(name);
-    c.arm = &world.CreateObject("Arm", c.body);
-    c.leg = &world.CreateObject("Leg", c.body);
-    c.leg->GetTransform().SetLocalPosition({0, -3, 0});
-    c.anim = &c.body->AddComponent<AnimationStateMachine>();
-    c.events = &c.body->AddComponent<EventCounter>();
-    c.anim->SetController(Controller("machine.json"));
-    return c;
-  }
-
-  static void ExpectSamePose(const Character& a, const Character& b, int frame) {
-    for (auto [x, y] : {std::pair{a.arm, b.arm}, std::pair{a.leg, b.leg}}) {
-      const Transform& s = x->GetTransform();
-      const Transform& c = y->GetTransform();
-      EXPECT_NEAR(std::abs(glm::dot(s.LocalRotation(), c.LocalRotation())), 1, 1e-6f)
-          << x->Name() << " at frame " << frame;
-      EXPECT_NEAR(glm::distance(s.LocalPosition(), c.LocalPosition()), 0, 1e-5f)
-          << x->Name() << " at frame " << frame;
-    }
+    seen = MakeArmAndLeg("Seen", "machine.json");
+    culled = MakeArmAndLeg("Culled", "machine.json");
   }
 };
 
@@ -113,7 +69,7 @@ TEST_P(Culling, UnculledPoseAndEventsMatchATwinNeverCulled) {
           break;
         case Beat::Uncull:
           culled.anim->SetCulled(false);
-          ExpectSamePose(seen, culled, frame);  // at once, before the next frame
+          ExpectSamePose(seen, culled, frame, 1e-5f);  // at once, before the next frame
           break;
         case Beat::Trigger:
           seen.anim->SetTrigger(b.name);
@@ -131,7 +87,7 @@ TEST_P(Culling, UnculledPoseAndEventsMatchATwinNeverCulled) {
       // Nothing is written while culled.
       EXPECT_TRUE(culled.arm->GetTransform().LocalRotation() == heldArm) << "frame " << frame;
     } else {
-      ExpectSamePose(seen, culled, frame);
+      ExpectSamePose(seen, culled, frame, 1e-5f);
     }
     EXPECT_EQ(seen.anim->CurrentState(0), culled.anim->CurrentState(0)) << "frame " << frame;
     EXPECT_EQ(seen.anim->CurrentState(1), culled.anim->CurrentState(1)) << "frame " << frame;

@@ -12,14 +12,6 @@
 namespace ql::test {
 namespace {
 
-struct Heard : Component, AnimationEventReceiver {
-  std::vector<std::string> events;
-  bool OnAnimationEvent(std::string_view operation) override {
-    events.emplace_back(operation);
-    return true;
-  }
-};
-
 // Where in a frame a suspension begins or ends: between frames, or from another object's hook
 // (a physics step, an Update that runs before the animators', a LateUpdate as the level's own
 // suspension does).
@@ -67,67 +59,31 @@ std::ostream& operator<<(std::ostream& out, const SuspendCase& c) {
 class Suspending : public AnimFixture, public ::testing::WithParamInterface<SuspendCase> {
  protected:
   static constexpr float kDt = 0.05f;
-  struct Character {
-    SceneObject* body = nullptr;
-    SceneObject* arm = nullptr;
-    SceneObject* leg = nullptr;
-    AnimationStateMachine* anim = nullptr;
-    Heard* heard = nullptr;
-  };
   struct Pose {
     Quat arm, leg;
     Vec3 legAt;
     bool operator==(const Pose&) const = default;
   };
   Director* director = nullptr;
-  Character twin, paused;
+  ArmAndLeg twin, paused;
 
   void SetUp() override {
     AnimFixture::SetUp();
     world.Time().SetFixedDeltaTime(0.02f);  // at least two physics steps a frame
-    Write("clips/still.json", R"({"asset": "AnimationClip", "tracks": [
-        {"bone": "Arm", "rotations": [[0, 0, 0, 0]]}, {"bone": "Leg", "rotations": [[0, 0, 0, 0]]}]})");
-    Write("clips/swing.json", R"({"asset": "AnimationClip", "length": 1,
-        "tracks": [{"bone": "Arm", "rotations": [[0, 0, 0, 0], [0.5, 90, 0, 0], [1, 0, 0, 0]]},
-                   {"bone": "Leg", "rotations": [[0, 0, 10, 0], [0.5, 40, 0, 0], [1, 0, 10, 0]],
-                    "offsets": [[0, 0, 0, 0], [0.5, 0, 2, 0], [1, 0, 0, 0]]}],
-        "events": [{"time": 0.23, "operation": "Step"}]})");
+    WriteStillAndSwing(0.23f);
     Write("machine.json", R"({"asset": "AnimationController", "parameters": [{"name": "Walk"}],
       "layers": [{"name": "Base", "defaultState": "Idle",
          "states": [{"name": "Idle", "clip": "clips/still.json"}, {"name": "Walk", "clip": "clips/swing.json"}],
          "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Walk"}], "blend": 0.35}]}]})");
     director = &world.CreateObject("Director").AddComponent<Director>();
-    twin = Make("Twin");
-    paused = Make("Paused");
+    twin = MakeArmAndLeg("Twin", "machine.json");
+    paused = MakeArmAndLeg("Paused", "machine.json");
     director->target = paused.body;
   }
 
-  Character Make(const char* name) {
-    Character c;
-    c.body = &world.CreateObject(name);
-    c.arm = &world.CreateObject("Arm", c.body);
-    c.leg = &world.CreateObject("Leg", c.body);
-    c.leg->GetTransform().SetLocalPosition({0, -3, 0});
-    c.anim = &c.body->AddComponent<AnimationStateMachine>();
-    c.heard = &c.body->AddComponent<Heard>();
-    c.anim->SetController(Controller("machine.json"));
-    return c;
-  }
-
-  static Pose PoseOf(const Character& c) {
+  static Pose PoseOf(const ArmAndLeg& c) {
     return {c.arm->GetTransform().LocalRotation(), c.leg->GetTransform().LocalRotation(),
             c.leg->GetTransform().LocalPosition()};
-  }
-
-  static void ExpectSamePose(const Character& a, const Character& b, int frame) {
-    for (auto [x, y] : {std::pair{a.arm, b.arm}, std::pair{a.leg, b.leg}}) {
-      const Transform& s = x->GetTransform();
-      const Transform& c = y->GetTransform();
-      EXPECT_NEAR(std::abs(glm::dot(s.LocalRotation(), c.LocalRotation())), 1, 1e-6f)
-          << x->Name() << " at frame " << frame;
-      EXPECT_NEAR(glm::distance(s.LocalPosition(), c.LocalPosition()), 0, 1e-4f)
-          << x->Name() << " at frame " << frame;
-    }
   }
 
   void SetSuspended(bool suspended, When when) {
@@ -161,16 +117,16 @@ TEST_P(Suspending, ResumedPoseMatchesATwinNeverSuspended) {
     }
     const bool suspendedBefore = paused.anim->IsSuspended();
     const Pose before = PoseOf(paused);
-    const std::size_t heardBefore = paused.heard->events.size();
+    const std::size_t heardBefore = paused.events->heard.size();
     world.Step(kDt);
     if (paused.anim->IsSuspended()) {
       if (!suspendedBefore) continue;
       // A whole frame suspended: nothing written, nothing raised.
       ++suspendedFrames;
       EXPECT_TRUE(PoseOf(paused) == before) << "frame " << frame;
-      EXPECT_EQ(paused.heard->events.size(), heardBefore) << "frame " << frame;
+      EXPECT_EQ(paused.events->heard.size(), heardBefore) << "frame " << frame;
     } else {
-      ExpectSamePose(twin, paused, frame);
+      ExpectSamePose(twin, paused, frame, 1e-4f);
       EXPECT_EQ(twin.anim->CurrentState(), paused.anim->CurrentState()) << "frame " << frame;
       EXPECT_EQ(twin.anim->InTransition(), paused.anim->InTransition()) << "frame " << frame;
     }
@@ -178,8 +134,8 @@ TEST_P(Suspending, ResumedPoseMatchesATwinNeverSuspended) {
   EXPECT_GT(suspendedFrames, 0);
   EXPECT_FALSE(paused.anim->IsSuspended());
   // Every loop's step, the ones passed while suspended raised on resuming.
-  EXPECT_EQ(paused.heard->events, twin.heard->events);
-  EXPECT_GE(twin.heard->events.size(), 3u);
+  EXPECT_EQ(paused.events->heard, twin.events->heard);
+  EXPECT_GE(twin.events->heard.size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,10 +214,10 @@ TEST_F(Suspending, ResumingACulledMachineKeepsItCulled) {
   for (int i = 0; i < 5; ++i) world.Step(kDt);
   EXPECT_TRUE(PoseOf(paused) == culledWith) << "nor do the frames after it";
   paused.anim->SetCulled(false);
-  ExpectSamePose(twin, paused, 38);
+  ExpectSamePose(twin, paused, 38, 1e-4f);
   world.Step(kDt);
-  ExpectSamePose(twin, paused, 39);
-  EXPECT_EQ(paused.heard->events, twin.heard->events);
+  ExpectSamePose(twin, paused, 39, 1e-4f);
+  EXPECT_EQ(paused.events->heard, twin.events->heard);
 }
 
 // The steps a walk passes while its character is suspended are raised when it resumes: all of
@@ -279,33 +235,33 @@ TEST_F(Suspending, StepsPassedWhileSuspendedAreRaisedOnResumingBoundedly) {
     paused.anim->SetTrigger("Walk");
     for (int i = 0; i < 8; ++i) world.Step(kDt);
     paused.body->SetSuspended(true);
-    twin.heard->events.clear();
-    paused.heard->events.clear();
+    twin.events->heard.clear();
+    paused.events->heard.clear();
     // Long frames for the long absence (the twin's frames are bounded alike, so only the
     // paused one's count is judged there).
     world.Time().SetMaximumDeltaTime(c.seconds > 100 ? 120.0f : 1.0f / 3);
     const float frame = c.seconds > 100 ? 100.0f : kDt;
     const double until = world.Time().Time() + c.seconds;
     while (world.Time().Time() < until - 1e-6) world.Step(frame);
-    EXPECT_TRUE(paused.heard->events.empty()) << "nothing raised while suspended";
+    EXPECT_TRUE(paused.events->heard.empty()) << "nothing raised while suspended";
     world.Time().SetMaximumDeltaTime(1.0f / 3);
     paused.body->SetSuspended(false);
-    const std::size_t raised = paused.heard->events.size();
+    const std::size_t raised = paused.events->heard.size();
     if (c.seconds < 100) {
-      EXPECT_EQ(raised, twin.heard->events.size());
+      EXPECT_EQ(raised, twin.events->heard.size());
       EXPECT_GE(raised, 3u);
     } else {
       EXPECT_GE(raised, 1u);
       EXPECT_LE(raised, 16u);
     }
-    twin.heard->events.clear();
-    paused.heard->events.clear();
+    twin.events->heard.clear();
+    paused.events->heard.clear();
     for (int i = 0; i < 45; ++i) {
       world.Step(kDt);
-      ExpectSamePose(twin, paused, i);
-      EXPECT_EQ(paused.heard->events.size(), twin.heard->events.size()) << "frame " << i;
+      ExpectSamePose(twin, paused, i, 1e-4f);
+      EXPECT_EQ(paused.events->heard.size(), twin.events->heard.size()) << "frame " << i;
     }
-    EXPECT_FALSE(twin.heard->events.empty());
+    EXPECT_FALSE(twin.events->heard.empty());
   }
 }
 
