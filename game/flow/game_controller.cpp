@@ -112,7 +112,9 @@ void GameController::OnDisable() {
 }
 
 void GameController::OnDestroy() {
-  suspension_.Clear();
+  // The suspended parts are not resumed: they go with the scene, and waking them on the way
+  // out would only put their bodies back in the simulation and replay what their animations
+  // missed.
   // The bus listeners normally die with their scene; a controller that goes first takes them
   // with it, so that no raise reaches freed memory.
   EventManager::StopListening(Events::OnBotDead, this, &GameController::OnBotDead);
