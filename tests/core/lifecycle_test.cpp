@@ -141,13 +141,7 @@ TEST(Lifecycle, DeactivatingAParentStopsChildUpdatesAndRoutines) {
   SceneObject& child = world.CreateObject("c", &parent);
   Probe& c = AddProbe(child, j, "c");
   int ticks = 0;
-  auto counter = [&ticks]() -> Routine {
-    for (;;) {
-      ++ticks;
-      co_await WaitNextFrame();
-    }
-  };
-  c.StartRoutine(counter());
+  c.StartRoutine(CountFrames(ticks));
   world.Step(kFrame);
   const int ticksBefore = ticks;
   j.clear();

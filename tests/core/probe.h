@@ -51,4 +51,12 @@ inline Probe& AddProbe(SceneObject& object, Journal& journal, std::string label)
   return ref;
 }
 
+// A routine that counts the frames it runs in, one a frame, until stopped.
+inline Routine CountFrames(int& ticks) {
+  for (;;) {
+    ++ticks;
+    co_await WaitNextFrame();
+  }
+}
+
 }  // namespace ql::test

@@ -66,13 +66,7 @@ TEST_F(SuspensionTest, SubtreeKeepsLivingWithoutPerFrameHooksUntilResumed) {
   AddPausable(parent, j, "p");
   Pausable& c = AddPausable(child, j, "c");
   int ticks = 0;
-  auto counter = [&ticks]() -> Routine {
-    for (;;) {
-      ++ticks;
-      co_await WaitNextFrame();
-    }
-  };
-  c.StartRoutine(counter());
+  c.StartRoutine(CountFrames(ticks));
   int calls = 0;
   c.CallEvery(0, kFrame * 0.5f, [&calls] { ++calls; });
   Steps();
