@@ -5,6 +5,7 @@
 // lost to the bots, with the failure screen and the cross promotion a second later and
 // the level number kept.
 #include <gtest/gtest.h>
+#include <sched.h>  // the cores this process may use
 
 #include <algorithm>
 #include <atomic>
@@ -48,6 +49,9 @@ class Acceptance : public ::testing::Test {
   fs::path dir;
 
   void SetUp() override {
+    ASSERT_TRUE(fs::exists(QL_GAME_BINARY))
+        << "the game under test, " << QL_GAME_BINARY
+        << ", is missing: build it first (scripts/build release)";
     char pattern[] = "/tmp/ql-acceptance-XXXXXX";
     dir = mkdtemp(pattern);
     // The one tap that starts a run in which nobody shoots.
@@ -89,7 +93,10 @@ class Acceptance : public ::testing::Test {
   std::vector<RunResult> RunAll(const std::vector<LevelRun>& runs) const {
     std::vector<RunResult> results(runs.size());
     std::atomic<std::size_t> next{0};
-    const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u);
+    // As many as the cores this test may use (ctest gives it six), not the machine's count.
+    cpu_set_t cores;
+    const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    const unsigned workers = static_cast<unsigned>(std::clamp(usable, 1, 6));
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w) {
       pool.emplace_back([&] {
