@@ -26,16 +26,22 @@ function(ql_module)
   target_link_libraries(ql_${M_NAME} PUBLIC ${M_DEPS})
 endfunction()
 
-# ql_test(NAME core SOURCES ... DEPS ... [TIMEOUT seconds] [PROCESSORS n]): one gtest binary
-# registered with ctest. Tests that run several processes of their own say how many
-# (PROCESSORS), so that ctest -j does not pile them up, and may need longer than 300 s.
+# ql_test(NAME core SOURCES ... DEPS ... [TIMEOUT seconds] [PROCESSORS n] [COST seconds]):
+# one gtest binary registered with ctest. Tests that run several processes of their own say
+# how many (PROCESSORS), so that ctest -j does not pile them up, and may need longer than
+# 300 s. Long tests give their rough length (COST) so that a fresh build directory, which has
+# no timings yet, starts them first instead of ending the run on them.
 function(ql_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT;PROCESSORS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;PROCESSORS;COST" "SOURCES;DEPS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   if(NOT T_PROCESSORS)
     set(T_PROCESSORS 1)
+  endif()
+  set(cost)
+  if(T_COST)
+    set(cost COST ${T_COST})
   endif()
   add_executable(test_${T_NAME} ${T_SOURCES})
   ql_target_defaults(test_${T_NAME})
@@ -44,7 +50,7 @@ function(ql_test)
                                                     QL_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   # The prefix lets `ctest -R <module>` pick a module's tests.
   gtest_discover_tests(test_${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS})
+                       PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS} ${cost})
 endfunction()
 
 # ql_bench(NAME core SOURCES ... DEPS ...): one Google Benchmark binary.
