@@ -1,6 +1,5 @@
 #include "engine/platform/charconv.h"
 
-#if defined(__EMSCRIPTEN__)
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -9,25 +8,8 @@
 #include <cstring>
 #include <string>
 #include <system_error>
-#endif
 
 namespace ql {
-
-#if !defined(__EMSCRIPTEN__)
-
-std::from_chars_result FloatFromChars(const char* first, const char* last, float& value,
-                                      std::chars_format format) {
-  return std::from_chars(first, last, value, format);
-}
-std::from_chars_result FloatFromChars(const char* first, const char* last, double& value,
-                                      std::chars_format format) {
-  return std::from_chars(first, last, value, format);
-}
-std::to_chars_result FloatToChars(char* first, char* last, float value) {
-  return std::to_chars(first, last, value);
-}
-
-#else
 
 namespace {
 
@@ -77,7 +59,9 @@ std::from_chars_result Parse(const char* first, const char* last, T& value,
   char* parsedEnd = nullptr;
   const double parsed = std::strtod(text.c_str(), &parsedEnd);
   const T narrowed = static_cast<T>(parsed);
-  if (errno == ERANGE || (std::isinf(narrowed) && !std::isinf(parsed))) {
+  // Too large or too small for T: from_chars reports both and leaves the value alone.
+  if (errno == ERANGE || (std::isinf(narrowed) && !std::isinf(parsed)) ||
+      (narrowed == 0 && parsed != 0)) {
     return {end, std::errc::result_out_of_range};
   }
   value = narrowed;
@@ -85,6 +69,8 @@ std::from_chars_result Parse(const char* first, const char* last, T& value,
 }
 
 }  // namespace
+
+namespace c_library {
 
 std::from_chars_result FloatFromChars(const char* first, const char* last, float& value,
                                       std::chars_format format) {
@@ -105,6 +91,36 @@ std::to_chars_result FloatToChars(char* first, char* last, float value) {
   if (length < 0 || length > last - first) return {last, std::errc::value_too_large};
   std::memcpy(first, buffer, static_cast<std::size_t>(length));
   return {first + length, std::errc()};
+}
+
+}  // namespace c_library
+
+#if defined(__EMSCRIPTEN__)
+
+std::from_chars_result FloatFromChars(const char* first, const char* last, float& value,
+                                      std::chars_format format) {
+  return c_library::FloatFromChars(first, last, value, format);
+}
+std::from_chars_result FloatFromChars(const char* first, const char* last, double& value,
+                                      std::chars_format format) {
+  return c_library::FloatFromChars(first, last, value, format);
+}
+std::to_chars_result FloatToChars(char* first, char* last, float value) {
+  return c_library::FloatToChars(first, last, value);
+}
+
+#else
+
+std::from_chars_result FloatFromChars(const char* first, const char* last, float& value,
+                                      std::chars_format format) {
+  return std::from_chars(first, last, value, format);
+}
+std::from_chars_result FloatFromChars(const char* first, const char* last, double& value,
+                                      std::chars_format format) {
+  return std::from_chars(first, last, value, format);
+}
+std::to_chars_result FloatToChars(char* first, char* last, float value) {
+  return std::to_chars(first, last, value);
 }
 
 #endif

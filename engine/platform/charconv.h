@@ -15,4 +15,14 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, doubl
 // The shortest text that reads back as `value`.
 std::to_chars_result FloatToChars(char* first, char* last, float value);
 
+// The forms built on the C library, which the web uses; compiled everywhere so that the
+// desktop's tests hold them to the standard library's results.
+namespace c_library {
+std::from_chars_result FloatFromChars(const char* first, const char* last, float& value,
+                                      std::chars_format format = std::chars_format::general);
+std::from_chars_result FloatFromChars(const char* first, const char* last, double& value,
+                                      std::chars_format format = std::chars_format::general);
+std::to_chars_result FloatToChars(char* first, char* last, float value);
+}  // namespace c_library
+
 }  // namespace ql
