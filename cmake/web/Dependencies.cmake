@@ -38,3 +38,8 @@ endif()
 # would abort on the first throw.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# Routines hand over to each other by symmetric transfer (an await_suspend that returns the
+# next coroutine), which needs tail calls on WebAssembly; current browsers have them.
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
