@@ -1,15 +1,15 @@
 #include "app/windowed_driver.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "app/frame_times.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/platform/gl.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/render_scene.h"
@@ -113,7 +113,9 @@ int RunWindowed(World& world, const WindowedOptions& options) {
     WallClock::time_point last = start;
     long frame = 0;
     bool running = true;
-    while (running) {
+    // One frame: the platform calls it until it returns false (in the browser, the page
+    // calls it on each animation frame).
+    auto frameOnce = [&]() -> bool {
       const WallClock::time_point frameStart = WallClock::now();
       // ---- events ----
       SDL_Event event;
@@ -133,7 +135,7 @@ int RunWindowed(World& world, const WindowedOptions& options) {
           if (hook(world, event)) break;
         }
       }
-      if (!running) break;
+      if (!running) return false;
 
       // ---- step and draw ----
       const float delta = std::chrono::duration<float>(frameStart - last).count();
@@ -167,24 +169,23 @@ int RunWindowed(World& world, const WindowedOptions& options) {
       if (options.frames >= 0 && frame >= options.frames) running = false;
       if (options.seconds >= 0 && elapsed >= options.seconds) running = false;
       if (endsWithShots && pending.empty()) running = false;
-      const int fps = world.TargetFrameRate();
-      if (running && fps > 0 && !context->HasVsync()) {
-        const auto due = frameStart + std::chrono::duration_cast<WallClock::duration>(
-                                          std::chrono::duration<double>(1.0 / fps));
-        std::this_thread::sleep_until(due);
-      }
+      if (running && !context->HasVsync()) platform::PaceFrame(frameStart, world.TargetFrameRate());
       if (options.frameTimes)
         options.frameTimes->Add(
             std::chrono::duration<double>(WallClock::now() - frameStart).count());
-    }
-    if (!pending.empty()) {
-      for (const ScreenshotRequest& shot : pending) {
-        Log::Error("Screenshot \"{}\" at {} s was not taken: the run ended first", shot.path,
-                   shot.atSeconds);
+      return running;
+    };
+    auto finish = [&] {
+      if (!pending.empty()) {
+        for (const ScreenshotRequest& shot : pending) {
+          Log::Error("Screenshot \"{}\" at {} s was not taken: the run ended first", shot.path,
+                     shot.atSeconds);
+        }
+        exitCode = 1;
       }
-      exitCode = 1;
-    }
-    for (const auto& hook : options.hooks.onClose) hook(world, info);
+      for (const auto& hook : options.hooks.onClose) hook(world, info);
+    };
+    platform::RunFrameLoop(frameOnce, finish);
   }
   context.reset();
   return exitCode;

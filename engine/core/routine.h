@@ -12,7 +12,7 @@
 // that wait never runs. Cost: one heap frame per routine and per nested routine.
 #pragma once
 
-#include <coroutine>
+#include "engine/platform/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>

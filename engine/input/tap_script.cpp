@@ -6,6 +6,7 @@
 
 #include "engine/core/json_io.h"
 #include "engine/input/input_service.h"
+#include "engine/platform/charconv.h"
 
 namespace ql {
 namespace {
@@ -18,7 +19,7 @@ bool ParseNumber(std::string_view token, double& out) {
   const char* begin = token.data();
   const char* end = begin + token.size();
   if (begin != end && *begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, end, out);
+  auto [ptr, ec] = FloatFromChars(begin, end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

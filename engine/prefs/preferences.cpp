@@ -20,6 +20,9 @@
 
 #include "engine/core/json_io.h"
 #include "engine/core/log.h"
+#include "engine/platform/charconv.h"
+#include "engine/platform/files.h"
+#include "engine/platform/storage.h"
 
 namespace ql {
 namespace fs = std::filesystem;
@@ -46,7 +49,7 @@ std::string Quote(std::string_view text) {
 // Shortest text that reads back as the same float; "inf", "-inf" and "nan" otherwise.
 std::string FloatText(float value) {
   std::array<char, 64> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  auto result = FloatToChars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
 }
 
@@ -54,29 +57,6 @@ json FloatToJson(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   return static_cast<double>(value);  // Exact: every float is a double.
-}
-
-bool FsyncFolder(const fs::path& dir, int& error) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  const bool ok = ::fsync(fd) == 0;
-  error = ok ? 0 : errno;
-  ::close(fd);
-  return ok;
-}
-
-// Renames `from` to `to` only if `to` does not exist yet, so that no kept file is replaced.
-// Returns 0 or an errno (EEXIST when `to` is taken).
-int RenameNoReplace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // The file system lacks RENAME_NOREPLACE; link() also refuses to replace.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  if (::unlink(from.c_str()) != 0) return errno;
-  return 0;
 }
 
 std::string UtcStamp() {
@@ -299,7 +279,7 @@ bool PreferencesStore::MoveAside(fs::path& aside, std::string& error) {
   const std::string base = file_.string() + ".damaged-" + UtcStamp();
   for (int attempt = 1; attempt <= 1000; ++attempt) {
     const fs::path candidate = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-    const int result = RenameNoReplace(file_, candidate);
+    const int result = platform::RenameNoReplace(file_, candidate);
     if (result == EEXIST) continue;
     if (result != 0) {
       error = ErrnoText(result);
@@ -307,7 +287,8 @@ bool PreferencesStore::MoveAside(fs::path& aside, std::string& error) {
     }
     aside = candidate;
     int syncError = 0;
-    FsyncFolder(dir_, syncError);  // Best effort: the rename already happened.
+    platform::SyncFolder(dir_, syncError);  // Best effort: the rename already happened.
+    platform::PersistStorage();
     return true;
   }
   error = "every name for the kept copy is taken";
@@ -437,7 +418,10 @@ bool PreferencesStore::Save() {
     return true;
   }
   if (ok) ok = WriteFile(contents, error);
-  if (ok) lastWritten_ = std::move(contents);
+  if (ok) {
+    lastWritten_ = std::move(contents);
+    platform::PersistStorage();
+  }
   if (!ok) Log::Error("Could not save preferences to '{}': {}", file_.string(), error);
   Notify(PreferenceOp::Save, {}, ok ? "ok" : "failed");
   return ok;
@@ -485,7 +469,7 @@ bool PreferencesStore::WriteFile(const std::string& contents, std::string& error
     return fail(-1, "replacing the file failed", errno);
   }
   int syncError = 0;
-  if (!FsyncFolder(dir_, syncError)) {
+  if (!platform::SyncFolder(dir_, syncError)) {
     // The new file is in place but may not survive a power cut; don't claim it is saved.
     error = "the file was replaced but the folder could not be flushed to disk (" +
             ErrnoText(syncError) + ")";

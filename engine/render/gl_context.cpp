@@ -1,7 +1,7 @@
 #include "engine/render/gl_context.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/platform/gl.h"
 
 #include <cstdlib>
 
@@ -46,9 +46,7 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, st
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL could not start its video");
   ctx->ownsVideo_ = true;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  platform::RequestGlContext();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -61,10 +59,12 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, st
                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
   if (!ctx->window_) return fail("SDL could not open a window");
   ctx->context_ = SDL_GL_CreateContext(ctx->window_);
-  if (!ctx->context_) return fail("no OpenGL 3.3 core context");
+  std::string wanted;
+  platform::GlContextUsable(&wanted);
+  if (!ctx->context_) return fail("no " + wanted + " context");
   SDL_GL_MakeCurrent(ctx->window_, static_cast<SDL_GLContext>(ctx->context_));
-  if (epoxy_gl_version() < 33) {
-    if (error) *error = "the OpenGL context is older than 3.3";
+  if (!platform::GlContextUsable(nullptr)) {
+    if (error) *error = "the GL context is older than " + wanted;
     return nullptr;
   }
   ctx->vsync_ =

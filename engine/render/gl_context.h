@@ -1,4 +1,4 @@
-// GlContext: an SDL window with an OpenGL 3.3 core context (through libepoxy), visible or
+// GlContext: an SDL window with an OpenGL 3.3 core context (WebGL 2 in the browser), visible or
 // hidden. Hidden contexts on a machine without a display use SDL's "offscreen" video driver
 // (EGL on Mesa's software renderer), so screenshots and render tests need no display server.
 // Guarantees: Create reports why it failed (no crash); the context is current after Create.

@@ -1,6 +1,6 @@
 #include "engine/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/gl.h"
 #include <stb_image.h>
 
 #include <algorithm>
@@ -25,7 +25,11 @@ namespace {
 
 GLuint Compile(GLenum kind, std::initializer_list<const char*> sources, const char* name) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, static_cast<GLsizei>(sources.size()), sources.begin(), nullptr);
+  std::string text;
+  for (const char* part : sources) text += part;
+  text = platform::PortableShader(text);
+  const char* source = text.c_str();
+  glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -176,7 +180,8 @@ struct GlRenderer::Impl {
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;  // glDrawBuffer is not in OpenGL ES
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }

@@ -1,7 +1,7 @@
 #include "engine/render/snapshot.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/platform/gl.h"
 #include <stb_image_write.h>
 
 #include <cerrno>

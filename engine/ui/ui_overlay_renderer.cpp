@@ -1,6 +1,6 @@
 #include "engine/ui/ui_overlay_renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/gl.h"
 #include <imgui.h>
 #include <stb/stb_image.h>
 
@@ -33,7 +33,9 @@ void main() { color = vColor * texture(image, vUv); })";
 
 GLuint Compile(GLenum type, const char* source) {
   GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const std::string text = platform::PortableShader(source);
+  const char* portable = text.c_str();
+  glShaderSource(shader, 1, &portable, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -184,10 +186,11 @@ void UiOverlayRenderer::Render(UiSystem& ui) {
       glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(height - clip.w), static_cast<GLsizei>(clip.z - clip.x),
                 static_cast<GLsizei>(clip.w - clip.y));
       glBindTexture(GL_TEXTURE_2D, textureFor(cmd.TextureId));
-      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                               sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
-                               static_cast<GLint>(cmd.VtxOffset));
+      // VtxOffset stays 0: the overlay does not claim ImGuiBackendFlags_RendererHasVtxOffset,
+      // and OpenGL ES has no base-vertex draws.
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
     }
   }
 

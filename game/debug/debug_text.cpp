@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/platform/charconv.h"
+
 namespace ql {
 namespace {
 
@@ -44,7 +46,7 @@ std::optional<float> ParseDecimal(std::string_view text) {
   // from_chars takes neither a leading plus nor a bare point ("5." and ".5" are fine).
   float value = 0;
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  const auto [ptr, ec] = FloatFromChars(text.data(), end, value, std::chars_format::fixed);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

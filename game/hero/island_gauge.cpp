@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/platform/charconv.h"
 #include "engine/ui/text_label.h"
 #include "game/flow/game_controller.h"
 
@@ -77,7 +78,7 @@ bool IslandGauge::ReceiveCall(std::string_view operation,
   if (!setter) return false;
   float value = 0;
   const std::string_view text = arguments.empty() ? std::string_view() : arguments.front();
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] = FloatFromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
       !std::isfinite(value)) {
     Log::Warning("{} on \"{}\" needs one number, not \"{}\"", operation, Object().Name(), text);

@@ -7,6 +7,7 @@
 #include "engine/core/json_io.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
+#include "engine/platform/storage.h"
 
 namespace ql {
 namespace {
@@ -46,6 +47,7 @@ void SimulatedPublisher::Append(const std::string& line) {
   std::fputs(line.c_str(), file);
   std::fputc('\n', file);
   std::fclose(file);
+  platform::PersistStorage();
 }
 
 void SimulatedPublisher::SetRewardedAvailable(bool available) {
@@ -71,6 +73,7 @@ void SimulatedPublisher::SetPlayerCohort(const std::string& cohortName) {
   }
   std::error_code ec;
   std::filesystem::rename(temp, settings_.forcedCohortFile, ec);
+  if (!ec) platform::PersistStorage();
   if (ec)
     Log::Warning("Cannot keep the forced cohort in {}: {}", settings_.forcedCohortFile.string(),
                  ec.message());
