@@ -109,7 +109,9 @@ def lose_gauge():
     ring = node("Ring", [centre((150, 150), (345, 0)),
                          {"type": "ProgressBar", "shape": "Circular", "value": 0, "trackColor": "#FFFFFF40",
                           "fillColor": "#FF6B5B", "ringThickness": 0.2}], [
-        node("Level", [rect((0, 0), (1, 1), (-50, -50)), label("TextLabel", "", 56, "#FFFFFF", fit=True)],
+        # A bright disc inside the ring, so the failed level's number reads at a glance.
+        node("Disc", [centre((112, 112)), image("#FFFFFF", CIRCLE)]),
+        node("Level", [rect((0, 0), (1, 1), (-50, -50)), label("TextLabel", "", 56, "#E5484D", fit=True)],
              node_id="lose_level")],
         node_id="lose_ring")
     return node("LoseGauge", [rect((0.5, 0.5), (0.5, 0.5), (900, 240), GAUGE_POSITION),

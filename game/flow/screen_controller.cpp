@@ -125,6 +125,7 @@ Routine ScreenController::GameOverAfter(float time, bool success) {
     if (SuccessView* view = m_SuccessView.Get()) {
       if (UiButton* button = view->ContinueButton())
         button->Object().SetActive(!NoEndScreenCohort());
+      if (SceneObject* note = view->m_NextLevelNote.Get()) note->SetActive(NoEndScreenCohort());
     }
   } else {
     if (IsHostagekilled) {
