@@ -98,7 +98,10 @@ constexpr const char* kCrossPromoName = "CrossPromoStrip";
 // free at the bottom of the screen.
 void ShowCrossPromoStrip(World& world) {
   SceneObject& root = Canvas(world, kCrossPromoName, 950);
-  SceneObject& strip = Rect(world, root, "Strip", {0.5f, 0}, {0.5f, 0}, {900, 210}, {0, 195});
+  // Just above the band kept for the banner, so the banner never covers a tile.
+  constexpr float kStripHeight = 210;
+  SceneObject& strip = Rect(world, root, "Strip", {0.5f, 0}, {0.5f, 0}, {900, kStripHeight},
+                            {0, kBannerBandHeight + 15 + kStripHeight / 2});
   struct Tile {
     const char* name;
     Color colour;

@@ -14,6 +14,9 @@ class World;
 
 // The label of every panel's close button (an automated player looks for it).
 inline constexpr const char* kAdvertCloseLabel = "Close";
+// Reference pixels at the bottom of the screen kept for the banner advert; nothing of the
+// game's screens or of the cross promotion goes below it.
+inline constexpr float kBannerBandHeight = 150;
 
 SimulatedPublisher::Presenter MakeAdvertPanels(World& world);
 std::function<void()> MakeCrossPromoHider(World& world);

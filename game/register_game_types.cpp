@@ -46,6 +46,7 @@
 #include "game/hero/gauge_controller.h"
 #include "game/hero/hero.h"
 #include "game/hero/kill_text.h"
+#include "game/hero/kill_text_head_shot.h"
 #include "game/hero/new_arrow_ui_handler.h"
 #include "game/hero/object_dragger_halvik.h"
 #include "game/hero/perfect_text.h"
@@ -92,6 +93,7 @@
 #include "game/progression/zr_under_ground.h"
 #include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
+#include "game/runtime/level_hud.h"
 #include "game/runtime/session.h"
 #include "game/tech/delay_action.h"
 #include "game/tech/pool_generator.h"
@@ -103,6 +105,7 @@ namespace ql {
 void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<EventManager>("EventManager");
   TypeRegistry::RegisterComponent<EventDelegateManager>("EventDelegateManager");
+  TypeRegistry::RegisterComponent<LevelHud>("LevelHud");
   TypeRegistry::RegisterComponent<EventEmitter>("EventEmitter");
   TypeRegistry::RegisterComponent<Session>("Session");
   TypeRegistry::RegisterComponent<HalvikSession>("HalvikSession");
@@ -134,6 +137,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<DragConfig>("DragConfig");
   TypeRegistry::RegisterComponent<ObjectDraggerHalvik>("ObjectDraggerHalvik");
   TypeRegistry::RegisterComponent<KillText>("KillText");
+  TypeRegistry::RegisterComponent<KillTextHeadShot>("KillTextHeadShot");
   TypeRegistry::RegisterComponent<PerfectText>("PerfectText");
   TypeRegistry::RegisterComponent<Appreciation>("Appreciation");
   TypeRegistry::RegisterComponent<GaugeController>("GaugeController");

@@ -33,9 +33,13 @@ def image(colour, sprite=None, sliced=False):
     return c
 
 
-def label(kind, text, size, colour, align="Center"):
-    return {"type": kind, "text": text, "fontSize": size, "align": align, "verticalAlign": "Middle",
-            "color": colour, "hitTarget": False, "wrap": False}
+def label(kind, text, size, colour, align="Center", fit=False):
+    c = {"type": kind, "text": text, "fontSize": size, "align": align, "verticalAlign": "Middle",
+         "color": colour, "hitTarget": False, "wrap": False}
+    if fit:
+        # Level numbers shrink to stay inside their round island up to level 1,000,000.
+        c.update({"bestFit": True, "bestFitMin": 12, "bestFitMax": size})
+    return c
 
 
 def centre(size, pos=(0, 0)):
@@ -52,7 +56,7 @@ def island(index, slot_size=120):
     return node("Island%d" % index, [centre((slot_size, slot_size)), image("#7CC6F2", CIRCLE)], [
         node("Stroke", [centre((slot_size + 28, slot_size + 28)), image("#FFD34D", RING)], active=False),
         node("Done", [centre((64, 64), (40, 40)), image("#2FBF71", STAR)], active=False),
-        node("Number", [rect((0, 0), (1, 1)), label("TextLabel", "", 52, "#FFFFFF")]),
+        node("Number", [rect((0, 0), (1, 1), (-28, -28)), label("TextLabel", "", 52, "#FFFFFF", fit=True)]),
     ], node_id="island_%d" % index)
 
 
@@ -105,7 +109,10 @@ def lose_gauge():
     ring = node("Ring", [centre((150, 150), (345, 0)),
                          {"type": "ProgressBar", "shape": "Circular", "value": 0, "trackColor": "#FFFFFF40",
                           "fillColor": "#FF6B5B", "ringThickness": 0.2}], [
-        node("Level", [rect((0, 0), (1, 1)), label("TextLabel", "", 56, "#FFFFFF")], node_id="lose_level")],
+        # A bright disc inside the ring, so the failed level's number reads at a glance.
+        node("Disc", [centre((112, 112)), image("#FFFFFF", CIRCLE)]),
+        node("Level", [rect((0, 0), (1, 1), (-50, -50)), label("TextLabel", "", 56, "#E5484D", fit=True)],
+             node_id="lose_level")],
         node_id="lose_ring")
     return node("LoseGauge", [rect((0.5, 0.5), (0.5, 0.5), (900, 240), GAUGE_POSITION),
                               {"type": "Gauge2Controller", "islands": islands, "currentLevel": current,

@@ -584,12 +584,22 @@ Sequence TweenSystem::NewSequence() {
   return Sequence(s);
 }
 
+namespace {
+// True when the tween animates the object, or is a sequence with a step (at any depth) that
+// does: a sequence plays as one piece, so stopping its steps alone would leave it running.
+bool Animates(const TweenState& s, const SceneObject& object) {
+  if (s.targetObject.Get() == &object) return true;
+  return std::any_of(s.children.begin(), s.children.end(),
+                     [&object](const TweenState::Child& child) { return Animates(*child.tween, object); });
+}
+}  // namespace
+
 int TweenSystem::KillTweensOf(const SceneObject& object, bool complete) {
   int count = 0;
   // Killing with completion may run callbacks that add tweens: walk a copy.
   const auto snapshot = tweens_;
   for (const auto& s : snapshot) {
-    if (s->killed || s->inSequence || s->targetObject.Get() != &object) continue;
+    if (s->killed || s->inSequence || !Animates(*s, object)) continue;
     Tween(s).Kill(complete);
     ++count;
   }

@@ -56,7 +56,8 @@ class TweenSystem : public WorldService {
 
   Sequence NewSequence();
 
-  // Kills the tweens made on this object's transform or its components. Returns how many.
+  // Kills the tweens made on this object's transform or its components, and the sequences
+  // holding such a tween (the whole sequence goes). Returns how many top-level tweens died.
   int KillTweensOf(const SceneObject& object, bool complete = false);
   void KillAll(bool complete = false);
   // Tweens still active at the top level (sequences count once).

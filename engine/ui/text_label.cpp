@@ -23,7 +23,9 @@ void TextLabel::DeclareFields(FieldList<TextLabel>& f) {
       .Add("bestFitMin", &TextLabel::bestFitMin)
       .Range(1, 1000)
       .Add("bestFitMax", &TextLabel::bestFitMax)
-      .Range(1, 1000);
+      .Range(1, 1000)
+      .Add("shadowColor", &TextLabel::shadowColor)
+      .Add("shadowOffset", &TextLabel::shadowOffset);
 }
 
 FontLibrary* TextLabel::Fonts() const {
@@ -86,7 +88,13 @@ void TextLabel::UiDraw(UiDrawContext& ctx) {
   const Color base{color.r * widgetTint.r, color.g * widgetTint.g, color.b * widgetTint.b, color.a * widgetTint.a};
   if (base.a <= 0 || ctx.Alpha() <= 0) return;
   const auto rect = UiLocalRect(Object());
-  ctx.Text(Layout(), Vec2(rect[0].x, rect[1].y), base);
+  const Vec2 topLeft(rect[0].x, rect[1].y);
+  if (shadowColor.a > 0) {
+    // The shadow fades with the text, and ignores the markup's colours.
+    const Color shadow{shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * base.a};
+    ctx.Text(Layout(), topLeft + shadowOffset, shadow, true);
+  }
+  ctx.Text(Layout(), topLeft, base);
 }
 
 }  // namespace ql

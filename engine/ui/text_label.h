@@ -33,6 +33,10 @@ class TextLabel : public UiGraphic {
   bool bestFit = false;
   float bestFitMin = 10;
   float bestFitMax = 40;
+  // A drop shadow drawn under the text in one colour, offset in canvas units (x right, y up);
+  // a transparent colour (the default) draws none.
+  Color shadowColor{0, 0, 0, 0};
+  Vec2 shadowOffset{3, -7};
 
   static void DeclareFields(FieldList<TextLabel>& f);
 

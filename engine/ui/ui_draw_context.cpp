@@ -48,7 +48,7 @@ void UiDrawContext::Fan(Vec2 centre, Vec2 uvCentre, const Vec2* points, const Ve
   }
 }
 
-void UiDrawContext::Text(const TextLayoutResult& layout, Vec2 topLeft, const Color& base) {
+void UiDrawContext::Text(const TextLayoutResult& layout, Vec2 topLeft, const Color& base, bool oneColour) {
   if (layout.glyphs.empty()) return;
   SetTexture(nullptr);
   for (const LaidGlyph& g : layout.glyphs) {
@@ -61,7 +61,7 @@ void UiDrawContext::Text(const TextLayoutResult& layout, Vec2 topLeft, const Col
     const float yTop = topLeft.y - (g.top + glyph->Y0 * scale);
     const float yBottom = topLeft.y - (g.top + glyph->Y1 * scale);
     Color c = base;
-    if (g.ownColor) c = {g.color.r, g.color.g, g.color.b, g.color.a * base.a};
+    if (g.ownColor && !oneColour) c = {g.color.r, g.color.g, g.color.b, g.color.a * base.a};
     ImageRect(Vec2(x0, yBottom), Vec2(x1, yTop), Vec2(glyph->U0, glyph->V1), Vec2(glyph->U1, glyph->V0), c);
   }
 }

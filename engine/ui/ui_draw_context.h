@@ -38,7 +38,8 @@ class UiDrawContext {
   // Text laid out in box space, with the box's top-left corner at topLeft (local space).
   // Characters without a colour of their own take the base colour; the others keep theirs
   // with the base alpha.
-  void Text(const TextLayoutResult& layout, Vec2 topLeft, const Color& base);
+  // With oneColour the glyphs' own colours (markup) are ignored: for shadows.
+  void Text(const TextLayoutResult& layout, Vec2 topLeft, const Color& base, bool oneColour = false);
 
  private:
   friend class UiSystem;

@@ -1,6 +1,6 @@
 #include "game/enemies/bot_gun.h"
 
-#include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/puppet/puppet.h"
 #include "game/enemies/bot.h"
 
@@ -12,9 +12,10 @@ constexpr float kMinPinWeightToFire = 0.8f;
 
 void BotGun::Start() {
   bot = Get<Bot>();
-  if (const SceneObject* hip = bot ? bot->GetHip() : nullptr) {
-    Log::Info("Bot gun hip height {}", hip->GetTransform().Position().y);
-  }
+  // A note for whoever tunes startingY: it goes to the run's trace, not to a player's console.
+  const SceneObject* hip = bot ? bot->GetHip() : nullptr;
+  if (hip && Trace::Enabled())
+    Trace::Record("debug", {{"message", "Bot gun hip height"}, {"value", hip->GetTransform().Position().y}});
 }
 
 SceneObject* BotGun::Shoot() {

@@ -6,6 +6,7 @@
 #include "game/runtime/constants.h"
 #include "game/runtime/events.h"
 #include "game/runtime/kestrel_sdk.h"
+#include "game/runtime/level_hud.h"
 
 namespace ql {
 namespace {
@@ -115,6 +116,8 @@ void ScreenController::OnGameOver(const EventPayload& data) {
 
 Routine ScreenController::GameOverAfter(float time, bool success) {
   co_await WaitSeconds(time);
+  // The end screens stand alone: the level's bars and buttons would show around their card.
+  LevelHud::Cover(*this);
   SetShown(crossPromoCanvas, true);
   KestrelSdk::ShowCrossPromo();
   if (success) {
@@ -122,6 +125,7 @@ Routine ScreenController::GameOverAfter(float time, bool success) {
     if (SuccessView* view = m_SuccessView.Get()) {
       if (UiButton* button = view->ContinueButton())
         button->Object().SetActive(!NoEndScreenCohort());
+      if (SceneObject* note = view->m_NextLevelNote.Get()) note->SetActive(NoEndScreenCohort());
     }
   } else {
     if (IsHostagekilled) {

@@ -4,6 +4,7 @@
 #include "engine/ui/fade_group.h"
 #include "game/flow/check_point.h"
 #include "game/runtime/constants.h"
+#include "game/runtime/level_hud.h"
 #include "game/runtime/kestrel_sdk.h"
 
 namespace ql {
@@ -91,11 +92,13 @@ void UICheckPointController::ShowReturnButton(bool shown) {
 void UICheckPointController::Show() {
   ShowReturnButton(false);
   FadePanel(1, true);
+  LevelHud::Cover(*this);
 }
 
 void UICheckPointController::Hide() {
   ShowReturnButton(handling_);
   FadePanel(0, false);
+  LevelHud::Uncover(*this);
 }
 
 void UICheckPointController::ExitCheckPoint() {

@@ -16,7 +16,6 @@ class Gauge2Controller : public IslandGauge {
   }
 
  protected:
-  bool MarksAllOnLastLevel() const override { return true; }
   void ShowLevel(int levelNumber) override;
   void ShowFill(float r) override;
 };

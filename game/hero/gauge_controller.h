@@ -16,7 +16,6 @@ class GaugeController : public IslandGauge {
   }
 
  protected:
-  bool MarksAllOnLastLevel() const override { return false; }
   void ShowFill(float r) override;
 };
 

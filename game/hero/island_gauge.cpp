@@ -46,8 +46,9 @@ void IslandGauge::Start() {
     if (SceneObject* s = island1Stroke.Get()) s->SetActive(true);
     if (SceneObject* s = currentLevelStroke.Get()) s->SetActive(false);
   } else {
-    const int finished =
-        k == 0 ? (MarksAllOnLastLevel() ? static_cast<int>(islands.size()) : 0) : k - 1;
+    // On a group's last level (k = 0) every other level of the group is finished: all
+    // islands are marked, whatever the kind of gauge.
+    const int finished = k == 0 ? static_cast<int>(islands.size()) : k - 1;
     for (int i = 0; i < std::min(finished, static_cast<int>(islands.size())); ++i) {
       if (SceneObject* mark = ChildOf(islands[static_cast<std::size_t>(i)].Get(), 1))
         mark->SetActive(true);

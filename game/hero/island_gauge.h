@@ -49,8 +49,6 @@ class IslandGauge : public Component {
   bool ReceiveCall(std::string_view operation, const std::vector<std::string>& arguments) override;
 
  protected:
-  // Whether the last level of a group (k = 0) marks every island as finished.
-  virtual bool MarksAllOnLastLevel() const = 0;
   virtual void ShowLevel(int /*levelNumber*/) {}
   // r: the fill, 0 to 1.
   virtual void ShowFill(float r) = 0;

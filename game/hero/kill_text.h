@@ -4,7 +4,9 @@
 // shot.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -24,6 +26,14 @@ class KillText : public Component {
   bool isHeadShot = false;
   int comboShotNumber = 0;
 
+  // The translation keys of the texts above, entry by entry; an entry without a key, or a
+  // key without a translation, shows the text itself.
+  static constexpr std::array<std::string_view, 5> kGeneralKillTextKeys{
+      "RAMPAGE_TEXT", "SHREDDED_TEXT", "KILL_STREAK_TEXT", "KILLER_SHOT_TEXT", "PRO_KILL_TEXT"};
+  static constexpr std::array<std::string_view, 2> kComboTextKeys{"AMAZING_COMBO_TEXT",
+                                                                  "COMBO_SHOT_TEXT"};
+  static constexpr std::string_view kHeadShotTextKey = "HEAD_SHOT_TEXT";
+
   // Kills closer together than this keep a streak going.
   static constexpr float kStreakWindow = 3.0f;
   // The streak number from which the streak text replaces the kill text.
@@ -41,6 +51,11 @@ class KillText : public Component {
 
  private:
   std::string ChooseText(float now);
+  // The current language's form of a text of the lists (keys[index] with the text as its
+  // fallback).
+  template <std::size_t N>
+  std::string Translated(const std::array<std::string_view, N>& keys, std::size_t index,
+                         const std::string& text) const;
 };
 
 }  // namespace ql

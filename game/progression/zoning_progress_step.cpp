@@ -20,7 +20,8 @@ void ZoningProgressStep::SwitchStepTo(UiImage* image, bool shown, bool animated)
   }
   Sequence pulse = tweens->NewSequence();
   pulse.Append(tweens->Scale(t, Vec3(1.3f), 1)).Append(tweens->Scale(t, Vec3(1), 1));
-  pulse.SetLoops(-1);
+  // Owned by the image, so it dies with it; a later switch stops it through KillTweensOf.
+  pulse.SetLoops(-1).SetOwner(*image);
 }
 
 }  // namespace ql

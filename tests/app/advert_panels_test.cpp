@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/preferences_service.h"
 #include "engine/ui/ui_dropdown.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/register_game_types.h"
 #include "game/runtime/kestrel_sdk.h"
@@ -70,6 +71,17 @@ TEST(AdvertPanels, TheCrossPromotionLeavesTheEndScreenFreeAndGoesWhenHidden) {
   world.Step(1.0f / 60);
   EXPECT_NE(world.FindByName("CrossPromoStrip"), nullptr);
   EXPECT_FALSE(ui.IsOverInterface({540, 1100})) << "the end screen's card and button stay free";
+  // The bottom band belongs to the banner: no tile reaches into it.
+  ui.Layout();
+  const SceneObject* strip = world.FindByName("CrossPromoStrip");
+  ASSERT_NE(strip, nullptr);
+  int tiles = 0;
+  for (const Transform* tile : strip->GetTransform().Child(0)->Children()) {
+    ++tiles;
+    for (const Vec2& corner : tile->Object().Get<UiRect>()->ScreenCorners())
+      EXPECT_GE(corner.y, kBannerBandHeight) << "tile " << tiles;
+  }
+  EXPECT_EQ(tiles, 3);
   publisher.HideCrossPromo();
   world.Step(1.0f / 60);
   EXPECT_EQ(world.FindByName("CrossPromoStrip"), nullptr);

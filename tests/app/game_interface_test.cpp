@@ -9,10 +9,13 @@
 #include "engine/ui/translated_text.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/check_point.h"
+#include "game/flow/level_labels.h"
 #include "game/flow/ui_check_point_controller.h"
 #include "game/hero/door.h"
 #include "game/progression/settings_handler.h"
+#include "game/runtime/level_hud.h"
 #include "tests/app/shipped_game.h"
 
 namespace ql::test {
@@ -52,6 +55,7 @@ TEST_P(CheckpointPanel, ButtonsHideShowAndLeaveTheCheckpoint) {
   checkpoint->WhileMinDistanceReached();  // as the hero reports it when he stops there
   RunSeconds(3.1);                        // the title, then the panel fades in
   ASSERT_NEAR(panel->alpha, 1, 1e-3);
+  EXPECT_TRUE(LevelHud::IsCovered(*world)) << "the panel stands alone";
   ASSERT_TRUE(PressButton("LOOK AROUND"));
   RunSeconds(1.05);
   EXPECT_NEAR(panel->alpha, 0, 1e-3);
@@ -70,6 +74,7 @@ TEST_P(CheckpointPanel, ButtonsHideShowAndLeaveTheCheckpoint) {
   EXPECT_NEAR(panel->alpha, 0, 1e-3);
   EXPECT_FALSE(returnButton->ActiveSelf()) << "nothing to go back to once left";
   EXPECT_FALSE(Targets(checkpoint)) << "the hero runs on";
+  EXPECT_FALSE(LevelHud::IsCovered(*world)) << "the HUD is back for the run";
   EXPECT_TRUE(checkpoint->m_ExitDoor->IsOpen());
 
   // The words on the screen are the language's.
@@ -135,6 +140,61 @@ TEST_F(ShippedGame, TheSettingsButtonOpensItsPanelWithoutStartingTheLevel) {
   RunSeconds(0.2);
   EXPECT_FALSE(settings->isSettingsOpen);
   EXPECT_TRUE(screens->IsGameStarted);
+}
+
+// The level badges of the HUD hold their numbers inside the round badge, clear of its rim,
+// up to the game's last level.
+struct BadgeCase {
+  const char* name;
+  int level;
+};
+class LevelBadges : public ShippedGame, public ::testing::WithParamInterface<BadgeCase> {};
+
+TEST_P(LevelBadges, TheNumbersFitTheirBadges) {
+  const BadgeCase& c = GetParam();
+  Open("", c.level);
+  ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  Step();
+  world->Service<UiSystem>()->Layout();
+  std::vector<TextLabel*> badges;
+  if (auto* current = world->FindFirst<CurrentLevelNumber>()) badges.push_back(current->Get<TextLabel>());
+  if (auto* next = world->FindFirst<NextLevelNumber>()) badges.push_back(next->Get<TextLabel>());
+  ASSERT_EQ(badges.size(), 2u);
+  ASSERT_TRUE(badges[0] && badges[1]);
+  EXPECT_EQ(badges[0]->Text(), std::to_string(c.level));
+  EXPECT_EQ(badges[1]->Text(), std::to_string(c.level + 1));
+  for (TextLabel* label : badges) {
+    const UiRect* box = label->Get<UiRect>();
+    const UiRect* badge = box->GetTransform().Parent()->Parent()->Object().Get<UiRect>();
+    const TextLayoutResult& layout = label->Layout();
+    EXPECT_LE(layout.extent.x, box->Width() + 1e-3f) << label->Text();
+    EXPECT_LE(box->Width(), badge->Width() * 0.8f) << "the text keeps clear of the rim";
+    EXPECT_GE(layout.fontSize, 16) << label->Text() << " stays readable";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelBadges,
+                         ::testing::Values(BadgeCase{"OneDigit", 1}, BadgeCase{"FourDigits", 1234},
+                                           BadgeCase{"SixDigits", 123456}, BadgeCase{"UpToAMillion", 999999}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The end screens stand alone: the HUD fades out under them and takes no taps.
+TEST_F(ShippedGame, TheEndScreensHideTheHud) {
+  Open("", 3);
+  ASSERT_TRUE(RunUntil([&] { return gameLoads == 1; }, 2));
+  RunSeconds(0.5);
+  std::vector<FadeGroup*> huds;
+  for (LevelHud* hud : world->FindAll<LevelHud>()) huds.push_back(hud->Get<FadeGroup>());
+  ASSERT_GE(huds.size(), 3u) << "the level bar, the zoning bar and the settings gear";
+  for (FadeGroup* group : huds) ASSERT_TRUE(group && group->alpha == 1);
+  EventManager::TriggerEvent(Events::OnGameOver, false);
+  RunSeconds(0.9);
+  EXPECT_FALSE(LevelHud::IsCovered(*world)) << "the HUD stays until the end screen shows";
+  RunSeconds(0.5);
+  for (FadeGroup* group : huds) {
+    EXPECT_EQ(group->alpha, 0) << group->Object().Name();
+    EXPECT_FALSE(group->interactable) << group->Object().Name();
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "game/hero/crate.h"
 #include "game/hero/destructible.h"
 #include "game/hero/explosive.h"
+#include "game/hero/kill_text.h"
+#include "game/hero/kill_text_head_shot.h"
 #include "tests/hero/arrow_world.h"
 
 namespace ql::test {
@@ -123,6 +125,25 @@ std::vector<ThinTarget> ThinTargets() {
 }
 INSTANTIATE_TEST_SUITE_P(FullSpeed, ArrowThroughThin, testing::ValuesIn(ThinTargets()),
                          ThinTargetName);
+
+// The kill text's head-shot flag comes from the arrow's hit, told on the bot's death before
+// the authored bindings switch the text on: a head shot raises it, a body kill lowers it.
+TEST_F(ArrowFlight, ABotKilledByAHeadShotTellsTheKillTextSo) {
+  SceneObject& text = world->CreateObject("KillText");
+  text.SetActive(false);
+  KillText& kill = text.AddComponent<KillText>();
+  world->CreateObject("KillFeedback").AddComponent<KillTextHeadShot>().killText = &kill;
+  BotParts aimed = MakeBot({0, 0, 0});
+  Fire(Arrow::Type::Default, {0, 16.2f, -80}, {0, 16.2f, 0});
+  Steps(20);
+  ASSERT_EQ(aimed.bot->GetDeathType(), DeathType::HEAD_SHOT);
+  aimed.bot->SendDeathEvent();
+  EXPECT_TRUE(kill.isHeadShot);
+  BotParts other = MakeBot({100, 0, 0});
+  other.bot->SetDeathType(DeathType::LOW_HEALTH);
+  other.bot->SendDeathEvent();
+  EXPECT_FALSE(kill.isHeadShot);
+}
 
 TEST_F(ArrowFlight, AHeadHitSlowsTimeEvenWhenTheForwardRayMissesButTheHeadShotNeedsTheRay) {
   // Straight at the head: the ray from the arrow meets the head.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -88,6 +89,55 @@ TEST_F(KillTexts, OutsideAStreakAKillShowsAGeneralTextAndAHeadShotSometimesItsOw
   EXPECT_GT(headShots, 60);  // one in four of 400: about 100
   EXPECT_LT(headShots, 140);
 }
+
+// The shipped tables give each language its own kill, streak and head-shot texts: an
+// English player never sees the Chinese general text, a Chinese player never an English one.
+struct KillTextLanguage {
+  const char* name;
+  const char* language;
+  std::set<std::string> general;
+  std::set<std::string> streaks;  // of the third kill in a row
+  const char* headShot;
+};
+
+class KillTextsByLanguage : public KillTexts, public ::testing::WithParamInterface<KillTextLanguage> {};
+
+TEST_P(KillTextsByLanguage, EveryTextComesFromTheLanguagesOwnTable) {
+  const KillTextLanguage& c = GetParam();
+  auto& texts = world.AddService(std::make_unique<Localization>());
+  std::vector<std::string> errors;
+  ASSERT_TRUE(texts.LoadDirectory(std::filesystem::path(QL_SOURCE_DATA_DIR) / "i18n", &errors));
+  ASSERT_TRUE(texts.SelectLanguage(c.language));
+  std::set<std::string> general;
+  for (int i = 0; i < 200; ++i) general.insert(KillAfter(5));
+  EXPECT_EQ(general, c.general);
+  std::set<std::string> streaks;
+  for (int i = 0; i < 60; ++i) {
+    KillAfter(5);
+    KillAfter(1);
+    streaks.insert(KillAfter(1));
+  }
+  EXPECT_EQ(streaks, c.streaks);
+  kill->isHeadShot = true;
+  std::set<std::string> heads;
+  for (int i = 0; i < 100; ++i) heads.insert(KillAfter(5));
+  EXPECT_EQ(heads.count(c.headShot), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, KillTextsByLanguage,
+    ::testing::Values(
+        KillTextLanguage{"English",
+                         "English",
+                         {"Rampage!", "Shredded!", "Kill Streak!", "Killer Shot!", "Pro Kill!"},
+                         {"Amazing Combo x 2!", "Combo Shot x 2!"},
+                         "Head Shot!"},
+        KillTextLanguage{"Chinese",
+                         "Chinese",
+                         {"横冲直撞！", "粉碎！", "连杀！", "致命一击！", "高手击杀！"},
+                         {"惊人连击 x 2!", "连击 x 2!"},
+                         "爆头！"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- praise words and text spots
 
@@ -229,10 +279,12 @@ TEST_F(Gauges, OnLevelThreeTwoIslandsAreFinishedAndTheRowReadsItsLevels) {
   EXPECT_EQ(Label(0) + Label(1) + Label(2) + Label(3), "1245");
 }
 
-TEST_F(Gauges, OnAGroupsLastLevelTheCurrentPictureTakesTheLastSlot) {
-  Build<GaugeController>(10);
+// Winning levels 6 to 9 finishes every other island of the group: the linear gauge marks them
+// all on level 10, as the circular one does.
+TEST_F(Gauges, OnAGroupsLastLevelTheCurrentPictureTakesTheLastSlotAndEveryIslandIsFinished) {
+  Build<Gauge1Controller>(10);
   EXPECT_EQ(current->GetTransform().SiblingIndex(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(Finished(i)) << "the linear gauge marks none";
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Finished(i)) << i;
   EXPECT_EQ(Label(0) + Label(1) + Label(2) + Label(3), "6789");
 }
 

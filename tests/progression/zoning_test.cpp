@@ -124,6 +124,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoningCase{"Level16BackToZoning0", 16, 0, 5, "z2", "z0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The bar is enabled while the scene loads, when the controller still reads level 1 (a full
+// bar, its last step pulsing); its first frame sees the real level, and the pulse of the step
+// it showed first must stop there.
+TEST_F(ZoningWorld, ABarBuiltBeforeTheLevelIsKnownPulsesOnlyTheLevelsStep) {
+  Bar bar = MakeBar(*world);
+  ASSERT_EQ(bar.bar->m_Steps.size(), 5u);
+  controller->SetCurrentLevelNumber(3);
+  world->Step(0.01f);
+  world->Step(0.5f);
+  for (int i = 0; i < 5; ++i) {
+    const ZoningProgressStep* step = bar.bar->m_Steps[static_cast<std::size_t>(i)].Get();
+    const float raised = step->m_Step3D->GetTransform().LocalScale().x;
+    if (i == 1) {
+      EXPECT_GT(raised, 1.05f) << "level 3's step pulses";
+    } else {
+      EXPECT_FLOAT_EQ(raised, i < 2 ? 1.0f : 0.0f) << "step " << i << " stands still";
+    }
+  }
+  EXPECT_EQ(IconOf(bar.start), "z0");
+  EXPECT_EQ(IconOf(bar.end), "z1");
+}
+
 TEST_F(ZoningWorld, AForcedZoningIndexHoldsWhateverTheLevel) {
   editor->m_ZoningIndex = 2;
   for (int level : {1, 6, 12, 40}) {

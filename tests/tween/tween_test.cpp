@@ -140,6 +140,31 @@ TEST_F(TweenTest, SequencesSkipDestroyedTargetsAndStopWithTheirOwner) {
   EXPECT_FALSE(owned.IsActive());
 }
 
+// An endless pulse lives in a sequence that no one owns: killing the pulsing object's tweens
+// must stop it, started or not, and nested one level down, and leave other objects' alone.
+TEST_F(TweenTest, KillingAnObjectsTweensStopsTheSequencesThatAnimateIt) {
+  SceneObject& other = world.CreateObject("Other");
+  Sequence pulse = tweens.NewSequence();
+  pulse.Append(tweens.Scale(object.GetTransform(), Vec3(1.3f), 1)).Append(tweens.Scale(object.GetTransform(), Vec3(1), 1));
+  pulse.SetLoops(-1);
+  Sequence inner = tweens.NewSequence();
+  inner.Append(tweens.MoveLocal(object.GetTransform(), {10, 0, 0}, 1));
+  Sequence outer = tweens.NewSequence();
+  outer.AppendInterval(0.5f).Append(inner);
+  Sequence elsewhere = tweens.NewSequence();
+  elsewhere.Append(tweens.Scale(other.GetTransform(), Vec3(2), 5));
+  RunUntil(0.5);
+  const float scale = object.GetTransform().LocalScale().x;
+  ASSERT_GT(scale, 1.0f) << "the pulse has started";
+  EXPECT_EQ(tweens.KillTweensOf(object), 2);
+  EXPECT_FALSE(pulse.IsActive());
+  EXPECT_FALSE(outer.IsActive());
+  EXPECT_TRUE(elsewhere.IsActive());
+  RunUntil(1.5);
+  EXPECT_FLOAT_EQ(object.GetTransform().LocalScale().x, scale) << "no step of the pulse plays on";
+  EXPECT_FLOAT_EQ(X(), 0) << "the nested move never started";
+}
+
 TEST_F(TweenTest, KillWithOrWithoutCompleting) {
   SceneObject& other = world.CreateObject("Other");
   int done = 0;
