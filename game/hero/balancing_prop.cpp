@@ -15,6 +15,10 @@ void BalancingProp::DeclareFields(FieldList<BalancingProp>& f) {
   f.Add("brokenProp", &BalancingProp::brokenProp).Add("propType", &BalancingProp::propType);
 }
 
+Bot* BalancingProp::CarryingBot() const {
+  return bot.Get();
+}
+
 void BalancingProp::Start() {
   bot = Object().GetInParents<Bot>();
   if (Bot* carrier = bot.Get()) {

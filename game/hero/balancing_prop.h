@@ -31,7 +31,7 @@ class BalancingProp : public Component {
   Ref<SceneObject> brokenProp;
   Type propType = Type::Single;
 
-  Bot* CarryingBot() const { return bot.Get(); }
+  Bot* CarryingBot() const;
   bool IsBroken() const { return broken_; }
 
   void Start() override;

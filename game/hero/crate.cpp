@@ -1,5 +1,6 @@
 #include "game/hero/crate.h"
 
+#include "engine/physics/box_collider.h"
 #include "game/hero/prop_effects.h"
 #include "game/runtime/events.h"
 
@@ -10,12 +11,16 @@ bool Crate::HandleDestroy() {
   isCrateDestroyed = true;
   const Transform& t = GetTransform();
   const Vec3 position = t.Position();
-  const Vec3 size = t.LossyScale();
+  const Vec3 scale = t.LossyScale();
+  const BoxCollider* box = Get<BoxCollider>();
+  const Vec3 size = box ? box->Size() * scale : scale;
   PlayPropEffect(Particles::CrateBreakSmoke, position);
   PlayPropSound(Audios::CrateBreak);
   EventManager::TriggerEvent(Events::OnCrateDestroyed, position);
-  if (const SceneObject* broken = crateAssembled.Get())
-    PlaceBrokenCopy(GetWorld(), *broken, position, t.Rotation(), size);
+  if (const SceneObject* broken = crateAssembled.Get()) {
+    // A light push, so the planks burst apart rather than fold; they stay where they land.
+    ThrowPieces(PlaceBrokenCopy(GetWorld(), *broken, position, t.Rotation(), scale), kPlankForce, 0.5f, 0);
+  }
   // A crate stacked on this one (up to twice its height above) would hang in the air.
   WakeBodiesAbove(GetWorld(), position, std::max(size.x, size.z), 2 * size.y);
   GetWorld().Destroy(Object());

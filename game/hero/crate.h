@@ -11,6 +11,8 @@ namespace ql {
 
 class Crate : public Component {
  public:
+  static constexpr float kPlankForce = 2500;
+
   // Authored: the broken crate placed where the crate was.
   Ref<SceneObject> crateAssembled;
 

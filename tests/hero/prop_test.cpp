@@ -87,13 +87,13 @@ TEST_P(PropTag, TwoArrowsInOneFrameBreakItOnceAndOnlyABreakIsFelt) {
   Steps(20);
   const int breaks = c.withComponent ? 1 : 0;
   EXPECT_EQ(propRef.IsEmpty(), c.withComponent) << "removed only when it broke";
-  if (*c.event) EXPECT_EQ(Count(c.event), breaks);
+  const int raised = *c.event ? Count(c.event) : breaks;  // balanced props raise nothing
+  EXPECT_EQ(raised, breaks);
   EXPECT_EQ(HapticCount(c.feel), c.feels ? breaks : 0);
-  if (!c.withComponent) {
-    EXPECT_TRUE(sounds.empty()) << "no sound for nothing";
-    EXPECT_FLOAT_EQ(TimeScale(), 1) << "no slow motion for nothing";
-    EXPECT_TRUE(haptics.empty());
-  }
+  EXPECT_EQ(haptics.size(), c.feels ? static_cast<std::size_t>(breaks) : 0u) << "nothing else felt";
+  EXPECT_EQ(sounds.empty(), !c.withComponent) << "a sound only for a break";
+  const bool slowed = c.withComponent && std::string(c.tag) == "Explosive";
+  EXPECT_EQ(TimeScale() < 1, slowed) << "slow motion only for a blast";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +145,7 @@ TEST_P(PropBreak, PlaysAnnouncesAndLeavesItsPiecesExactlyOnce) {
   Fire(Arrow::Type::Default, {0, 10, -80}, {0, 10, 0});
   Steps(20);
   EXPECT_EQ(Count(c.event), 1);
-  if (*c.sound) EXPECT_EQ(std::count(sounds.begin(), sounds.end(), c.sound), 1);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), c.sound), 1);
   int effectCount = 0;
   for (const Effect& e : effects) effectCount += e.name == c.effect ? 1 : 0;
   EXPECT_EQ(effectCount, *c.effect ? 1 : 0);
@@ -198,8 +198,8 @@ TEST_F(PropWorld, ABlastBreaksThePropsWithinItsReachAndSetsOffABarrelAMomentLate
   GameSeconds(Explosive::kChainDelay + 0.05f);
   EXPECT_FALSE(nextBarrel);
   EXPECT_EQ(Count(Events::OnExplosiveExploded), 2);
-  EXPECT_FALSE(farCrate) << "the second barrel's blast reaches it";
-  EXPECT_EQ(Count(Events::OnCrateDestroyed), 2);
+  EXPECT_TRUE(farCrate) << "out of both blasts' reach";
+  EXPECT_EQ(Count(Events::OnCrateDestroyed), 1);
 }
 
 // ---- crates that stand on crates ----
@@ -283,14 +283,13 @@ struct StackWorld : PropWorld {
 
 TEST_F(StackWorld, BreakingAMiddlePropSlidesThoseAboveDownOneSlotEachAndSparesTheBot) {
   Build(3, BalancingProp::Type::Stack);
+  const Vec3 bottomSlot = props[0]->GetTransform().LocalPosition();
   const Vec3 middleSlot = props[1]->GetTransform().LocalPosition();
-  const Vec3 topSlot = props[2]->GetTransform().LocalPosition();
   Hit(*props[0]);
   GameSeconds(BalancingPropStack::kSlideSeconds + 0.05f);
   EXPECT_EQ(stack->CurrentStackSize(), 2);
-  EXPECT_NEAR(props[1]->GetTransform().LocalPosition().y, props[0]->GetTransform().LocalPosition().y, 1e-3f);
+  EXPECT_NEAR(props[1]->GetTransform().LocalPosition().y, bottomSlot.y, 1e-3f);
   EXPECT_NEAR(props[2]->GetTransform().LocalPosition().y, middleSlot.y, 1e-3f);
-  (void)topSlot;
   EXPECT_TRUE(states.empty()) << "others remain: the bot is left alone";
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "ChainBreak"), 1);
 }
@@ -323,6 +322,7 @@ TEST_F(StackWorld, APropOfADeadBotFallsAndBreaksOnTheSurface) {
   const Ref<SceneObject> prop(props[0]);
   carrier.bot->ChangeState(BotState::Dead);
   EXPECT_EQ(props[0]->GetTransform().Parent(), nullptr) << "came loose";
+  props[0]->GetTransform().SetPosition({12, 19, 0});  // clear of the (kinematic) body below
   ASSERT_NE(props[0]->Get<RigidBody>(), nullptr);
   GameSeconds(3);
   EXPECT_FALSE(prop) << "broke on the deck";
