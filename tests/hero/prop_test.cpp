@@ -274,6 +274,7 @@ struct StackWorld : PropWorld {
       props.push_back(&prop);
     }
     Steps(1);
+    states.clear();  // the bot's own start (Idle)
   }
   void Hit(SceneObject& prop) {
     Arrow& arrow = Fire(Arrow::Type::Default, {0, 0, -80}, {0, 0, 0});
@@ -295,6 +296,8 @@ TEST_F(StackWorld, BreakingAMiddlePropSlidesThoseAboveDownOneSlotEachAndSparesTh
 }
 
 TEST_F(StackWorld, BreakingTheLastPropOfAStackOrASinglePropStopsTheBotAndReportsItDead) {
+  int dead = 0;
+  EventManager::StartListening(Events::OnBotDead, [&](const EventPayload&) { ++dead; });
   for (BalancingProp::Type type : {BalancingProp::Type::Stack, BalancingProp::Type::Single}) {
     SCOPED_TRACE(EnumName(type));
     states.clear();
@@ -306,8 +309,7 @@ TEST_F(StackWorld, BreakingTheLastPropOfAStackOrASinglePropStopsTheBotAndReports
     EXPECT_TRUE(states.empty());
     Hit(*props.back());
     EXPECT_EQ(states, std::vector<BotState>{BotState::ForcedIdle});
-    int dead = 0;
-    EventManager::StartListening(Events::OnBotDead, [&](const EventPayload&) { ++dead; });
+    dead = 0;
     GameSeconds(BalancingProp::kDeathReportSeconds - 0.2f);
     EXPECT_EQ(dead, 0);
     GameSeconds(0.4f);
