@@ -3,7 +3,6 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/segmented_renderer.h"
 #include "game/enemies/bot.h"
-#include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/sound_manager.h"
@@ -54,13 +53,7 @@ void BotHitWithFrostArrow::Break() {
   }
   if (SoundManager* sounds = SoundManager::Instance())
     sounds->PlayAudio(Audios::FrostCharacterBreak);
-  if (const SceneObject* figure = bot.FrostBreakObject()) {
-    SceneObject& pieces = bot.InstantiateGO(*figure);
-    Transform& t = pieces.GetTransform();
-    t.SetPosition(bot.GetTransform().Position() + t.Position());
-    t.SetLocalRotation(bot.GetTransform().LocalRotation());
-    if (FrozenBot* frozen = pieces.Get<FrozenBot>()) frozen->HandleBreak();
-  }
+  bot.LeaveFrostBreakFigure();
   EventManager::TriggerEvent(Events::OnBotDyingBecaseOfFrostBreak, static_cast<Component*>(&bot));
   bot.DestroySelf();
 }
