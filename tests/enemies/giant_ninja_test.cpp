@@ -3,6 +3,10 @@
 // and on a frost break), and a bot already dying from a blast staying dying.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/puppet/puppet.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/enemies/ninja_bot_props.h"
@@ -11,6 +15,7 @@
 #include "game/enemies/states/ninja_bot_rebalancing_after_prop.h"
 #include "game/enemies/states/ninja_bot_shield_destroyed.h"
 #include "game/hero/explosive_details.h"
+#include "game/register_game_types.h"
 #include "tests/enemies/bot_world.h"
 
 namespace ql::test {
@@ -278,6 +283,34 @@ TEST_F(GiantNinja, AnArrowOnABotDyingFromABlastLeavesItDying) {
     world->Destroy(bot.Object());
     Run(kFrame);
   }
+}
+
+// ---- data ----
+
+TEST(ShieldData, AnObjectTaggedShieldWithoutItsComponentIsADataProblem) {
+  RegisterAllTypes();
+  char pattern[] = "/tmp/ql-shield-XXXXXX";
+  const std::filesystem::path root = mkdtemp(pattern);
+  std::filesystem::create_directories(root / "templates");
+  auto write = [&](const char* name, const char* text) {
+    std::ofstream(root / "templates" / name) << text;
+  };
+  write("bare.json", R"({"template": {"name": "Ninja", "children": [{"name": "Shield", "tag": "Shield"}]}})");
+  write("held.json", R"({"template": {"name": "Ninja", "children": [
+      {"name": "Shield", "tag": "Shield", "components": [{"type": "NinjaBotProps"}],
+       "children": [{"name": "Rim", "tag": "Shield"}]}]}})");
+  World world;
+  AssetLibrary library(world, root);
+  RequireTaggedComponents(library);
+  const std::vector<DataProblem> problems = library.ValidateAll();
+  std::vector<std::string> shieldProblems;
+  for (const DataProblem& p : problems)
+    if (p.message.find("Shield") != std::string::npos) shieldProblems.push_back(p.ToString());
+  ASSERT_EQ(shieldProblems.size(), 1u) << ::testing::PrintToString(shieldProblems);
+  EXPECT_NE(shieldProblems[0].find("bare.json"), std::string::npos) << shieldProblems[0];
+  EXPECT_NE(shieldProblems[0].find("Ninja.Shield"), std::string::npos) << shieldProblems[0];
+  EXPECT_NE(shieldProblems[0].find("NinjaBotProps"), std::string::npos) << shieldProblems[0];
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
