@@ -630,7 +630,10 @@ def ninja_shield(s):
     plate = box_piece("Plate", "shield", (0, 0, 0), size)
     plate["components"][0]["materials"] = [mat("shield")] * 4
     boss = box_piece("Boss", "metal", (-0.35 * s, 0, 0), (0.4 * s, 1.6 * s, 1.6 * s))
-    return {"name": "Shield", "tag": "Shield", "position": r3((-0.4 * s, -1.6 * s, 1.4 * s)), "components": [
+    # Turned on the forearm so that its face, not its edge, meets the hero's arrows: an arrow
+    # stuck in it (turned -75 degrees about the prop's up axis) then points into the face.
+    return {"name": "Shield", "tag": "Shield", "position": r3((-0.4 * s, -1.6 * s, 1.4 * s)), "rotation": [0, -90, 0],
+            "components": [
         {"type": "BoxCollider", "size": r3(size)},
         {"type": "NinjaBotProps", "bot": "#bot", "MAX_ARROWS_TO_BREAK_SHIELD": 3,
          "channel0Material": mat(SHIELD_STRUCK), "channel3Material": mat(SHIELD_STRUCK),
