@@ -207,6 +207,23 @@ SceneObject& Bot::InstantiateGO(const SceneObject& original) {
   return GetWorld().Instantiate(original);
 }
 
+void Bot::SetMaterialOnSlots(const std::set<int>& slots, const std::shared_ptr<Material>& material) {
+  SegmentedRenderer* renderer = botMeshRenderer.Get();
+  if (!renderer || !material) return;
+  std::vector<std::shared_ptr<Material>> materials = renderer->SharedMaterials();
+  for (int i : slots) {
+    if (i >= 0 && i < static_cast<int>(materials.size()))
+      materials[static_cast<std::size_t>(i)] = material;
+  }
+  renderer->SetSharedMaterials(std::move(materials));
+}
+
+void Bot::SetHipBodiesKinematic(bool kinematic) {
+  SceneObject* hipObject = hip.Get();
+  if (!hipObject) return;
+  for (RigidBody* body : hipObject->GetAllInChildren<RigidBody>(true)) body->SetKinematic(kinematic);
+}
+
 void Bot::LeaveFrostBreakFigure() {
   const SceneObject* figure = FrostBreakObject();
   if (!figure) return;

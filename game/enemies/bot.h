@@ -123,6 +123,10 @@ class Bot : public Component, public ITarget {
   // The shattered-ice figure of a frozen bot that breaks, placed where the bot stands and
   // flying apart; nothing without a frostBreakObject.
   void LeaveFrostBreakFigure();
+  // Puts the material into those slots of the bot's renderer (nothing without either).
+  void SetMaterialOnSlots(const std::set<int>& slots, const std::shared_ptr<Material>& material);
+  // Every rigid body under the hip: frozen stiff, or free again.
+  void SetHipBodiesKinematic(bool kinematic);
   // (from, to) after every recorded change.
   CallbackList<BotState, BotState> onBotStateChange;
   IBotState* CurrentBotState() const { return currentBotState; }

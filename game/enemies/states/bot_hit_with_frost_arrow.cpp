@@ -16,25 +16,12 @@ BotHitWithFrostArrow::BotHitWithFrostArrow(Bot& owner) : IBotState(owner) {
   }
 }
 
-void BotHitWithFrostArrow::SetBodiesKinematic(bool kinematic) {
-  SceneObject* hip = bot.GetHip();
-  if (!hip) return;
-  for (RigidBody* body : hip->GetAllInChildren<RigidBody>(true)) body->SetKinematic(kinematic);
-}
-
 void BotHitWithFrostArrow::OnStateEnter() {
   IBotState::OnStateEnter();
   if (bot.IsBotFrosting()) return;
   bot.SetIsBotFrosting(true);
-  SetBodiesKinematic(true);
-  SegmentedRenderer* renderer = bot.GetBotMeshRenderer();
-  if (!renderer || !bot.GetFrostMaterial()) return;
-  std::vector<std::shared_ptr<Material>> slots = renderer->SharedMaterials();
-  for (int i : bot.GetMaterialsToChangeOnIceHit()) {
-    if (i >= 0 && i < static_cast<int>(slots.size()))
-      slots[static_cast<std::size_t>(i)] = bot.GetFrostMaterial();
-  }
-  renderer->SetSharedMaterials(std::move(slots));
+  bot.SetHipBodiesKinematic(true);
+  bot.SetMaterialOnSlots(bot.GetMaterialsToChangeOnIceHit(), bot.GetFrostMaterial());
 }
 
 void BotHitWithFrostArrow::OnStateReEnter() {
@@ -68,7 +55,7 @@ void BotHitWithFrostArrow::OnStateExit() {
       renderer && !defaultMaterials.empty()) {
     renderer->SetSharedMaterials(defaultMaterials);
   }
-  SetBodiesKinematic(false);
+  bot.SetHipBodiesKinematic(false);
 }
 
 }  // namespace ql

@@ -2,7 +2,6 @@
 
 #include "engine/physics/rigid_body.h"
 #include "engine/puppet/puppet.h"
-#include "engine/render/segmented_renderer.h"
 #include "game/enemies/bot.h"
 #include "game/hero/time_manager.h"
 
@@ -52,14 +51,7 @@ void GiantBotHitWithExplosiveArrow::FirstHitReaction() {
       body->AddForce(HeroDirection() * kFirstHitThrow, ForceMode::VelocityChange);
   }
   bot.SetRePinSpeed(kFirstHitRePinSpeed);
-  SegmentedRenderer* renderer = bot.GetBotMeshRenderer();
-  if (!renderer || !bot.GetHitWithExplosionMaterial()) return;
-  std::vector<std::shared_ptr<Material>> slots = renderer->SharedMaterials();
-  for (int i : bot.GetMaterialsToChangeOnExplosiveHit()) {
-    if (i >= 0 && i < static_cast<int>(slots.size()))
-      slots[static_cast<std::size_t>(i)] = bot.GetHitWithExplosionMaterial();
-  }
-  renderer->SetSharedMaterials(std::move(slots));
+  bot.SetMaterialOnSlots(bot.GetMaterialsToChangeOnExplosiveHit(), bot.GetHitWithExplosionMaterial());
 }
 
 void GiantBotHitWithExplosiveArrow::Kill() {

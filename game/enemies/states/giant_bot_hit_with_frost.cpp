@@ -47,12 +47,7 @@ void GiantBotHitWithFrost::React() {
 }
 
 void GiantBotHitWithFrost::Chill() {
-  SegmentedRenderer* renderer = bot.GetBotMeshRenderer();
-  if (renderer && bot.GetIceMaterial()) {
-    std::vector<std::shared_ptr<Material>> slots = renderer->SharedMaterials();
-    if (!slots.empty()) slots[0] = bot.GetIceMaterial();
-    renderer->SetSharedMaterials(std::move(slots));
-  }
+  bot.SetMaterialOnSlots({0}, bot.GetIceMaterial());
   if (Puppet* p = puppet.Get()) {
     p->SetMuscleSpring(kChillMuscleSpring);
     p->SetPinWeight(kChillPinWeight);
@@ -64,15 +59,8 @@ void GiantBotHitWithFrost::Chill() {
 
 void GiantBotHitWithFrost::Freeze() {
   isFrostOn = true;
-  SetBodiesKinematic(true);
-  SegmentedRenderer* renderer = bot.GetBotMeshRenderer();
-  if (!renderer || !bot.GetFrostMaterial()) return;
-  std::vector<std::shared_ptr<Material>> slots = renderer->SharedMaterials();
-  for (int i : bot.GetMaterialsToChangeOnIceHit()) {
-    if (i >= 0 && i < static_cast<int>(slots.size()))
-      slots[static_cast<std::size_t>(i)] = bot.GetFrostMaterial();
-  }
-  renderer->SetSharedMaterials(std::move(slots));
+  bot.SetHipBodiesKinematic(true);
+  bot.SetMaterialOnSlots(bot.GetMaterialsToChangeOnIceHit(), bot.GetFrostMaterial());
 }
 
 // Unlike a common bot's break, a giant's frees no hostage and raises no frost-break event.
@@ -86,12 +74,6 @@ void GiantBotHitWithFrost::Break() {
     sounds->PlayAudio(Audios::FrostCharacterBreak);
   bot.LeaveFrostBreakFigure();
   bot.DestroySelf();
-}
-
-void GiantBotHitWithFrost::SetBodiesKinematic(bool kinematic) {
-  SceneObject* hip = bot.GetHip();
-  if (!hip) return;
-  for (RigidBody* body : hip->GetAllInChildren<RigidBody>(true)) body->SetKinematic(kinematic);
 }
 
 void GiantBotHitWithFrost::OnUpdate(float /*deltaTime*/) {
@@ -111,7 +93,7 @@ void GiantBotHitWithFrost::OnStateExit() {
       renderer && !defaultMaterials.empty()) {
     renderer->SetSharedMaterials(defaultMaterials);
   }
-  SetBodiesKinematic(false);
+  bot.SetHipBodiesKinematic(false);
 }
 
 }  // namespace ql

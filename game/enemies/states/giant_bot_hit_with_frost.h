@@ -31,7 +31,6 @@ class GiantBotHitWithFrost : public IBotState {
   void Chill();
   void Freeze();
   void Break();
-  void SetBodiesKinematic(bool kinematic);
 
   std::vector<std::shared_ptr<Material>> defaultMaterials;
   int currentArrowCount = 0;

@@ -1,22 +1,17 @@
 // NinjaBotRebalancingAfterProp (a ninja's RebalancingAfterPropDestroyed): a short recovery
 // after the shield's loss, timed from the spine's hit config, then back to what the ninja
-// did before (its walk now without the shield).
+// did before (its walk now without the shield). Unlike the common recovery it keeps the
+// animation it has.
 #pragma once
 
-#include "game/enemies/i_bot_state.h"
+#include "game/enemies/states/bot_rebalance.h"
 
 namespace ql {
 
-class NinjaBotRebalancingAfterProp : public IBotState {
+class NinjaBotRebalancingAfterProp : public BotRebalance {
  public:
-  using IBotState::IBotState;
+  using BotRebalance::BotRebalance;
   void OnStateEnter() override;
-  void OnUpdate(float deltaTime) override;
-
-  float TimeToMoveToNextState() const { return timeToMoveToNextState; }
-
- private:
-  float timeToMoveToNextState = 5;
 };
 
 }  // namespace ql
