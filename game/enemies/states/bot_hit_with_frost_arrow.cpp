@@ -3,7 +3,6 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/segmented_renderer.h"
 #include "game/enemies/bot.h"
-#include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/sound_manager.h"
@@ -17,25 +16,12 @@ BotHitWithFrostArrow::BotHitWithFrostArrow(Bot& owner) : IBotState(owner) {
   }
 }
 
-void BotHitWithFrostArrow::SetBodiesKinematic(bool kinematic) {
-  SceneObject* hip = bot.GetHip();
-  if (!hip) return;
-  for (RigidBody* body : hip->GetAllInChildren<RigidBody>(true)) body->SetKinematic(kinematic);
-}
-
 void BotHitWithFrostArrow::OnStateEnter() {
   IBotState::OnStateEnter();
   if (bot.IsBotFrosting()) return;
   bot.SetIsBotFrosting(true);
-  SetBodiesKinematic(true);
-  SegmentedRenderer* renderer = bot.GetBotMeshRenderer();
-  if (!renderer || !bot.GetFrostMaterial()) return;
-  std::vector<std::shared_ptr<Material>> slots = renderer->SharedMaterials();
-  for (int i : bot.GetMaterialsToChangeOnIceHit()) {
-    if (i >= 0 && i < static_cast<int>(slots.size()))
-      slots[static_cast<std::size_t>(i)] = bot.GetFrostMaterial();
-  }
-  renderer->SetSharedMaterials(std::move(slots));
+  bot.SetHipBodiesKinematic(true);
+  bot.SetMaterialOnSlots(bot.GetMaterialsToChangeOnIceHit(), bot.GetFrostMaterial());
 }
 
 void BotHitWithFrostArrow::OnStateReEnter() {
@@ -54,13 +40,7 @@ void BotHitWithFrostArrow::Break() {
   }
   if (SoundManager* sounds = SoundManager::Instance())
     sounds->PlayAudio(Audios::FrostCharacterBreak);
-  if (const SceneObject* figure = bot.FrostBreakObject()) {
-    SceneObject& pieces = bot.InstantiateGO(*figure);
-    Transform& t = pieces.GetTransform();
-    t.SetPosition(bot.GetTransform().Position() + t.Position());
-    t.SetLocalRotation(bot.GetTransform().LocalRotation());
-    if (FrozenBot* frozen = pieces.Get<FrozenBot>()) frozen->HandleBreak();
-  }
+  bot.LeaveFrostBreakFigure();
   EventManager::TriggerEvent(Events::OnBotDyingBecaseOfFrostBreak, static_cast<Component*>(&bot));
   bot.DestroySelf();
 }
@@ -75,7 +55,7 @@ void BotHitWithFrostArrow::OnStateExit() {
       renderer && !defaultMaterials.empty()) {
     renderer->SetSharedMaterials(defaultMaterials);
   }
-  SetBodiesKinematic(false);
+  bot.SetHipBodiesKinematic(false);
 }
 
 }  // namespace ql

@@ -23,7 +23,6 @@ class BotHitWithFrostArrow : public IBotState {
   void OnStateExit() override;
 
  private:
-  void SetBodiesKinematic(bool kinematic);
   void Break();
 
   std::vector<std::shared_ptr<Material>> defaultMaterials;

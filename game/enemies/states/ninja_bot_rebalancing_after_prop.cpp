@@ -1,0 +1,10 @@
+#include "game/enemies/states/ninja_bot_rebalancing_after_prop.h"
+
+namespace ql {
+
+void NinjaBotRebalancingAfterProp::OnStateEnter() {
+  IBotState::OnStateEnter();
+  ReadRecoveryTime();
+}
+
+}  // namespace ql
