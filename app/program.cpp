@@ -30,7 +30,7 @@
 #include "engine/render/snapshot.h"
 #include "engine/services/localization.h"
 #include "engine/ui/ui_overlay_renderer.h"
-#include "game/debug/development_mode.h"
+#include "game/runtime/development_mode.h"
 #include "game/flow/game_controller.h"
 #include "game/runtime/constants.h"
 #include "game/runtime/event_manager.h"
