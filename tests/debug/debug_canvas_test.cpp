@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/render_scene.h"
+#include "engine/ui/ui_canvas.h"
 #include "game/debug/debug_scene_controller.h"
 #include "game/flow/water.h"
 #include "game/runtime/constants.h"
@@ -23,6 +24,7 @@ struct CanvasWorld : PresentationWorld {
   Ref<DebugCanvasHandler> handler;
   Ref<SceneObject> hud, scenery, panel, marker;
   Ref<Camera> camera;
+  Color sceneBackground{0.1f, 0.2f, 0.3f, 1};  // the camera's colour as the scene sets it
   std::vector<Ref<UiSlider>> sliders;
   Ref<UiTextField> colourField;
   Ref<UiImage> preview;
@@ -37,6 +39,7 @@ struct CanvasWorld : PresentationWorld {
       SceneObject& cam = w.CreateObject("Main Camera", &rig);
       cam.SetTag("MainCamera");
       camera = &cam.AddComponent<Camera>();
+      camera->SetBackgroundColor(sceneBackground);
       hud = &w.CreateObject("HUD");
       scenery = &w.CreateObject("Scenery");
       SceneObject& canvas = w.CreateObject("DebugCanvas");
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"AColourThatDoesNotParseChangesNothing",
                    [](PreferencesStore& p) { p.SetString(K::PREF_DEBUG_COLOR_BACKGROUND, "orange-ish"); },
                    [](CanvasWorld& w) {
-                     EXPECT_EQ(w.camera->BackgroundColor(), Camera().BackgroundColor());
+                     EXPECT_EQ(w.camera->BackgroundColor(), w.sceneBackground);
                    }},
         StoredCase{"FogOn",
                    [](PreferencesStore& p) { p.SetInt(K::PREF_DEBUG_TOGGLE_FOG, 1); },
@@ -177,7 +180,7 @@ TEST_F(CanvasWorld, APlayersBuildIgnoresEveryStoredSettingAndHasNoPanelOrMarker)
   Prefs().SetInt(K::PREF_DEBUG_TOGGLE_FOG, 1);
   Prefs().SetInt(K::PREF_DEBUG_TOGGLE_MARKER, 1);
   Load();
-  ExpectNear(Cam().LocalPosition(), Vec3(0)) << "the camera stays as the scene placed it";
+  ExpectNear(Cam().LocalPosition(), Vec3(0));  // the camera stays as the scene placed it
   EXPECT_TRUE(hud->ActiveSelf());
   ASSERT_NE(Water(), nullptr);
   EXPECT_TRUE(Water()->ActiveSelf());
@@ -209,7 +212,8 @@ TEST_F(CanvasWorld, TheCameraPanelMovesTheCameraAtOnceAndStoresItForTheNextLoad)
   EXPECT_FLOAT_EQ(camera->FieldOfView(), 70);
 
   ASSERT_TRUE(handler->Object().SendCall("ResetCameraValues"));
-  ExpectNear(Cam().LocalPosition(), K::GAME_CAMERA_POS);
+  // Back through the stored text, one decimal each.
+  ExpectNear(Cam().LocalPosition(), {0, 9.2f, -20.4f});
   EXPECT_FLOAT_EQ(sliders[6]->Value(), K::GAME_FOV);
   EXPECT_EQ(Prefs().GetString(K::PREF_DEBUG_CAMERA_POS), "(0.0, 9.2, -20.4)");
   ASSERT_TRUE(handler->Object().SendCall("ToggleCameraSettings"));
