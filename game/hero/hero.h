@@ -35,8 +35,6 @@ class Hero : public Component {
   // Stores the state and, only when it differs, notifies (old, new).
   void SetHeroState(HeroState state);
   ITarget* NearestTarget() const { return nearestTarget.Get(); }
-  // Replaced every frame by the game controller's choice while one runs.
-  void SetNearestTarget(ITarget* target) { nearestTarget = target; }
   ITarget* CurrentTarget() const { return lookAtTarget.Get(); }
   void SetCurrentTarget(ITarget* target);
 

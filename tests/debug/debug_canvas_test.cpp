@@ -217,6 +217,8 @@ TEST_F(CanvasWorld, TheCameraPanelMovesTheCameraAtOnceAndStoresItForTheNextLoad)
   EXPECT_FLOAT_EQ(sliders[6]->Value(), K::GAME_FOV);
   EXPECT_EQ(Prefs().GetString(K::PREF_DEBUG_CAMERA_POS), "(0.0, 9.2, -20.4)");
   ASSERT_TRUE(handler->Object().SendCall("ToggleCameraSettings"));
+  EXPECT_TRUE(panel->ActiveSelf()) << "the reloaded scene's panel starts hidden";
+  ASSERT_TRUE(handler->Object().SendCall("ToggleCameraSettings"));
   EXPECT_FALSE(panel->ActiveSelf());
 }
 
@@ -228,7 +230,7 @@ TEST_F(CanvasWorld, TheColourFieldTakesOnlyHtmlColours) {
   EXPECT_EQ(RenderScene::Of(*world).Settings().fogColor, c);
   EXPECT_EQ(preview->color, c);
   EXPECT_EQ(Prefs().GetString(K::PREF_DEBUG_COLOR_BACKGROUND), "#20406080");
-  colourField->SetText("#2040");
+  colourField->SetText("#20406");
   colourField->SetText("not a colour");
   EXPECT_EQ(camera->BackgroundColor(), c);
   EXPECT_EQ(Prefs().GetString(K::PREF_DEBUG_COLOR_BACKGROUND), "#20406080");

@@ -1,11 +1,13 @@
 // The hero's hostage tracer: when its checks run, what starts the one look per level, how
 // long the look lasts, and what a freed hostage leaves behind. The hero stands at z = -400;
-// the hostages and bots are shipped templates, the hero's nearest target is set by hand.
+// the hostages and bots are shipped templates, the nearest target the hero copies is set on the
+// game controller by hand.
 #include "game/enemies/hostage_tracer.h"
 
 #include <gtest/gtest.h>
 
 #include "game/enemies/hostage.h"
+#include "game/flow/game_controller.h"
 #include "game/hero/hero.h"
 #include "tests/enemies/bot_world.h"
 
@@ -35,7 +37,8 @@ struct TracerWorld : BotWorld {
   Bot& Nearest(Vec3 at, BotState state) {
     Bot& bot = MakeBot("bot_default_a", at);
     bot.SetBotState(state);
-    heroRunner->SetNearestTarget(&bot);
+    // The hero copies the controller's nearest target every frame.
+    GameController::Instance()->SetNearestTarget(&bot);
     return bot;
   }
 };
