@@ -10,7 +10,9 @@
 #include "game/enemies/hostage.h"
 #include "game/enemies/hostage_chain.h"
 #include "game/enemies/hostage_spawner.h"
+#include "game/enemies/hostage_tracer.h"
 #include "game/enemies/ninja_bot_props.h"
+#include "game/enemies/puppet_follow.h"
 #include "game/flow/camera_follow.h"
 #include "game/flow/check_point.h"
 #include "game/flow/cohort_selector.h"
@@ -128,6 +130,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Hostage>("Hostage");
   TypeRegistry::RegisterComponent<HostageChain>("HostageChain");
   TypeRegistry::RegisterComponent<HostageSpawner>("HostageSpawner");
+  TypeRegistry::RegisterComponent<HostageTracer>("HostageTracer");
+  TypeRegistry::RegisterComponent<PuppetFollow>("PuppetFollow");
   TypeRegistry::RegisterComponent<NinjaBotProps>("NinjaBotProps");
   TypeRegistry::RegisterComponent<Arrow>("Arrow");
   TypeRegistry::RegisterComponent<ArrowManager>("ArrowManager");

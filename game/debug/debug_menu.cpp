@@ -1,7 +1,7 @@
 #include "game/debug/debug_menu.h"
 
 #include "engine/prefs/preferences_service.h"
-#include "game/debug/development_mode.h"
+#include "game/runtime/development_mode.h"
 
 namespace ql {
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "engine/platform/charconv.h"
 
 namespace ql {
@@ -91,6 +93,10 @@ std::string ToHtmlStringRGBA(const Color& color) {
     out += kHex[byte & 0xF];
   }
   return out;
+}
+
+std::string CameraVectorText(const Vec3& v) {
+  return fmt::format("({:.1f}, {:.1f}, {:.1f})", v.x, v.y, v.z);
 }
 
 }  // namespace ql

@@ -21,5 +21,7 @@ std::optional<float> ParseDecimal(std::string_view text);
 std::optional<Color> ParseHtmlColor(std::string_view text);
 // "RRGGBBAA" in upper-case hex, each channel rounded from 0..1 to 0..255.
 std::string ToHtmlStringRGBA(const Color& color);
+// The text form the debug keys keep a camera vector in: "(x, y, z)", one decimal each.
+std::string CameraVectorText(const Vec3& v);
 
 }  // namespace ql

@@ -1,6 +1,8 @@
 #include "game/debug/register_debug_types.h"
 
+#include "game/debug/debug_canvas_handler.h"
 #include "game/debug/debug_menu.h"
+#include "game/debug/debug_scene_controller.h"
 #include "game/debug/header.h"
 #include "game/debug/menu_container.h"
 #include "game/debug/sc_button.h"
@@ -18,6 +20,8 @@ namespace ql {
 
 void RegisterDebugTypes() {
   TypeRegistry::RegisterComponent<DebugMenu>("DebugMenu");
+  TypeRegistry::RegisterComponent<DebugCanvasHandler>("DebugCanvasHandler");
+  TypeRegistry::RegisterComponent<DebugSceneController>("DebugSceneController");
   TypeRegistry::RegisterComponent<MenuContainer>("MenuContainer");
   TypeRegistry::RegisterComponent<Header>("Header");
   TypeRegistry::RegisterComponent<ScrollRectContainer>("ScrollRectContainer");

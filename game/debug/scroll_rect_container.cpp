@@ -24,11 +24,6 @@
 namespace ql {
 namespace {
 
-// The text form the debug keys keep a camera vector in: "(x, y, z)", one decimal each.
-std::string CameraVectorText(const Vec3& v) {
-  return fmt::format("({:.1f}, {:.1f}, {:.1f})", v.x, v.y, v.z);
-}
-
 Transform* MainCameraTransform(World& world) {
   Camera* camera = Camera::Main(world);
   return camera ? &camera->GetTransform() : nullptr;

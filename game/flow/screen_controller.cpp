@@ -4,6 +4,7 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/success_view.h"
 #include "game/runtime/constants.h"
+#include "game/runtime/development_mode.h"
 #include "game/runtime/events.h"
 #include "game/runtime/kestrel_sdk.h"
 #include "game/runtime/level_hud.h"
@@ -29,6 +30,9 @@ void ScreenController::DeclareFields(FieldList<ScreenController>& f) {
 }
 
 void ScreenController::OnEnable() {
+  // The hidden gesture belongs to development builds only: a player holding a press would
+  // otherwise open the camera panel.
+  debugGesture_ = loadDebugScene && DevelopmentMode::IsOn(GetWorld());
   if (InputService* input = GetWorld().Service<InputService>()) {
     fingerDownKey_ = input->fingerDown.Add([this](const Finger& f) { OnFingerDown(f); });
     fingerUpKey_ = input->fingerUp.Add([this](const Finger& f) { OnFingerUp(f); });
@@ -65,7 +69,7 @@ void ScreenController::Start() {
 
 void ScreenController::Update() {
   const float now = static_cast<float>(GetWorld().Time().Time());
-  if (loadDebugScene && IsFingerOnUI) {
+  if (debugGesture_ && IsFingerOnUI) {
     touchEndTime = now;
     if (now - touchStartTime > kDebugGestureSeconds) Object().SendCall(kShowCameraSettings);
   }
@@ -86,7 +90,7 @@ void ScreenController::Update() {
 }
 
 void ScreenController::OnFingerDown(const Finger& finger) {
-  if (loadDebugScene && finger.overInterface) {
+  if (debugGesture_ && finger.overInterface) {
     touchStartTime = touchEndTime = static_cast<float>(GetWorld().Time().Time());
     IsFingerOnUI = true;
   }
@@ -98,7 +102,7 @@ void ScreenController::OnFingerDown(const Finger& finger) {
 }
 
 void ScreenController::OnFingerUp(const Finger&) {
-  if (loadDebugScene) IsFingerOnUI = false;
+  if (debugGesture_) IsFingerOnUI = false;
 }
 
 void ScreenController::OnGameOver(const EventPayload& data) {

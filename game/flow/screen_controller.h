@@ -5,7 +5,7 @@
 // when a hostage died) with the cross promotion; leaving it reloads the game scene, behind an
 // interstitial except after the first onboarding levels and after a won level of the cohort without
 // end screens (which reloads by itself 2 s later). A finger held on the interface for 3 s opens the
-// debug camera settings when loadDebugScene is on.
+// debug camera settings when loadDebugScene is on in a development build.
 #pragma once
 
 #include "engine/core/world.h"
@@ -72,6 +72,7 @@ class ScreenController : public Component {
 
   bool isLevelCompleted = false;
   bool reloadRequested_ = false;
+  bool debugGesture_ = false;
   TimedCallId hideRescuedText_ = 0;
   CallbackKey fingerDownKey_;
   CallbackKey fingerUpKey_;

@@ -1,5 +1,5 @@
 // SkinController: hides the hero's look when the debug switch "player" is off (for clean
-// captures of the level alone).
+// captures of the level alone). Only a development build reads the switch.
 #pragma once
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/prefs/preferences_service.h"
 #include "engine/render/renderer.h"
 #include "game/runtime/constants.h"
+#include "game/runtime/development_mode.h"
 
 namespace ql {
 
@@ -21,6 +22,7 @@ class SkinController : public Component {
       m_Renderers.emplace_back(renderer);
   }
   void Start() override {
+    if (!DevelopmentMode::IsOn(GetWorld())) return;
     auto* prefs = GetWorld().Service<PreferencesService>();
     const auto shown =
         prefs ? prefs->Store().GetInt(GameConstants::PREF_DEBUG_TOGGLE_PLAYER, 1) : 1;

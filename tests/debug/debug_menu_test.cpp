@@ -9,7 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_scene.h"
 #include "game/debug/debug_text.h"
-#include "game/debug/development_mode.h"
+#include "game/runtime/development_mode.h"
 #include "game/debug/sc_button.h"
 #include "game/debug/sc_color_picker.h"
 #include "game/debug/sc_input_field.h"

@@ -19,6 +19,7 @@
 #include "game/hero/camp_fire.h"
 #include "game/hero/door.h"
 #include "game/progression/particle_manager.h"
+#include "game/runtime/development_mode.h"
 #include "tests/flow/level_fixture.h"
 #include "tests/support/game_world.h"
 
@@ -57,6 +58,7 @@ struct FlowScene : ::testing::Test, GameWorldWith<CountingPublisher> {
   InputService* input = nullptr;
   int gameLoads = 0;
   bool loadDebugScene = true;
+  bool development = false;  // a run with --debug-menu
 
   // Scene parts, refreshed on every load of the game scene.
   Ref<UICheckPointController> checkpointUi;
@@ -79,6 +81,7 @@ struct FlowScene : ::testing::Test, GameWorldWith<CountingPublisher> {
     UsePublisher(settings);
     OpenWorld([this](World& w) { BuildGameScene(w); });
     input = &world->AddService(std::make_unique<InputService>());
+    if (development) world->AddService(std::make_unique<DevelopmentMode>());
     // The top tenth of the screen is interface.
     input->isOverInterface = [](Vec2 p) { return p.y > 900; };
     world->AddService(std::make_unique<TweenSystem>(*world));

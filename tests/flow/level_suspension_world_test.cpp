@@ -257,7 +257,7 @@ TEST_F(LongLevel, MovingTheHeroOrTheCameraResumesWhatComesWithinReachBeforeItIsR
     Transform& moved = mover == Mover::Hero ? *hero : camera->GetTransform();
     ASSERT_GT(CameraView(), 300) << "the camera sees beyond its own section";
     // The camera, left to itself, would follow the hero back.
-    if (mover == Mover::Camera) camera->Object().Get<CameraTargetFollow>()->SetEnabled(false);
+    if (mover == Mover::Camera) camera->Object().GetInParents<CameraTargetFollow>()->SetEnabled(false);
     std::vector<bool> wasSuspended;
     for (const Piece& p : sections) wasSuspended.push_back(p.root->SuspendedSelf());
     ASSERT_TRUE(std::count(wasSuspended.begin(), wasSuspended.end(), true) > 0);

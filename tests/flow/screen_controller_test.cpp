@@ -199,6 +199,7 @@ TEST_F(Screens, LosingPlaysTheHeavyHapticAndWinningDoesNot) {
 }
 
 TEST_F(Screens, HoldingAFingerOnTheInterfaceOverThreeSecondsOpensTheCameraSettings) {
+  development = true;
   Start("", 5);
   input->InjectDown(InputSource::Script, 1, {270, 950});
   RunSeconds(2.9f);
@@ -213,7 +214,16 @@ TEST_F(Screens, HoldingAFingerOnTheInterfaceOverThreeSecondsOpensTheCameraSettin
 }
 
 TEST_F(Screens, WithoutTheDebugSwitchHoldingDoesNothing) {
+  development = true;
   loadDebugScene = false;
+  Start("", 5);
+  input->InjectDown(InputSource::Script, 1, {270, 950});
+  RunSeconds(4);
+  EXPECT_EQ(probe->shown, 0);
+}
+
+TEST_F(Screens, InAPlayersBuildHoldingDoesNothingWhateverTheSceneSays) {
+  ASSERT_TRUE(loadDebugScene);  // as the shipped game scene has it
   Start("", 5);
   input->InjectDown(InputSource::Script, 1, {270, 950});
   RunSeconds(4);

@@ -17,6 +17,7 @@
 #include "game/progression/zr_giant_prop.h"
 #include "game/progression/zr_ground.h"
 #include "game/progression/zr_medium_prop.h"
+#include "game/runtime/development_mode.h"
 #include "tests/progression/zoning_world.h"
 
 namespace ql::test {
@@ -305,6 +306,7 @@ TEST_F(ReplacerWorld, AGiantPropStandsAtTheLevelsSeaLevelWhateverThePlaceholders
 struct SkinCase {
   const char* name;
   int stored;  // -1: never stored
+  bool development;
   bool shown;
 };
 class SkinByDebugSwitch : public ZoningWorld, public ::testing::WithParamInterface<SkinCase> {};
@@ -312,6 +314,7 @@ class SkinByDebugSwitch : public ZoningWorld, public ::testing::WithParamInterfa
 TEST_P(SkinByDebugSwitch, TheHerosLookFollowsThePlayerSwitchHiddenPartsIncluded) {
   const SkinCase& c = GetParam();
   if (c.stored >= 0) Prefs().SetInt(GameConstants::PREF_DEBUG_TOGGLE_PLAYER, c.stored);
+  if (c.development) world->AddService(std::make_unique<DevelopmentMode>());
   SceneObject& hero = world->CreateObject("Hero");
   hero.SetActive(false);
   std::vector<MeshRenderer*> renderers{&hero.AddComponent<MeshRenderer>()};
@@ -328,9 +331,11 @@ TEST_P(SkinByDebugSwitch, TheHerosLookFollowsThePlayerSwitchHiddenPartsIncluded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, SkinByDebugSwitch,
-                         ::testing::Values(SkinCase{"NeverSet", -1, true}, SkinCase{"On", 1, true},
-                                           SkinCase{"Off", 0, false},
-                                           SkinCase{"AnyOtherValue", 2, false}),
+                         ::testing::Values(SkinCase{"NeverSet", -1, true, true},
+                                           SkinCase{"On", 1, true, true},
+                                           SkinCase{"Off", 0, true, false},
+                                           SkinCase{"AnyOtherValue", 2, true, false},
+                                           SkinCase{"OffInAPlayersBuild", 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoningWorld, RandomColorGivesEachDirectChildItsOwnOpaqueColourAndLeavesTheSharedMaterial) {
