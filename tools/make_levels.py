@@ -402,20 +402,12 @@ RAGDOLL_LAYER = 9
 BOT_DETECTOR_LAYERS = (1 << DEFAULT_LAYER) | (1 << HERO_LAYER)
 
 
-# A killed bot goes limp within a few physics steps (the kill waits for it before the
-# arrow's throw), rather than standing rigid while its muscles fade.
-BOT_DYING_TIME = 0.05
-
-
-def puppet_node(height, bulk, tag, base=(0, 0, 0), mass=100, dying_time=None):
+def puppet_node(height, bulk, tag, base=(0, 0, 0), mass=100):
     """The ragdoll's body parts, nested like the bones, at the rig's rest pose. They stay
     kinematic (hit volumes that hold still) until the puppet component drives them."""
     if USE_PUPPET_COMPONENT:
-        puppet = {"type": "Puppet", "target": "#character_anim", "partTag": tag,
-                  "partLayer": RAGDOLL_LAYER, "mass": mass, "bulk": bulk}
-        if dying_time is not None:
-            puppet["dyingTime"] = dying_time
-        return {"name": "Puppet", "components": [puppet]}
+        return {"name": "Puppet", "components": [{"type": "Puppet", "target": "#character_anim", "partTag": tag,
+                                                  "partLayer": RAGDOLL_LAYER, "mass": mass, "bulk": bulk}]}
     s = height / 18.0
     rest = bone_rest_positions(height, base)
     nodes = {}
@@ -650,8 +642,7 @@ def write_bots(w):
         seat = (0, 3, 0) if bot_type == "BotInBike" else (0, 0, 0)
         root = {"name": "Bot", "components": [
             {"type": "Bot", "botType": bot_type, "hip": "#" + bone_id("Hips"), "head": "#" + bone_id("Head")}],
-            "children": [anim] + root_children + [puppet_node(height, bulk, "Puppet", seat, 100 * bulk,
-                                                                BOT_DYING_TIME)]}
+            "children": [anim] + root_children + [puppet_node(height, bulk, "Puppet", seat, 100 * bulk)]}
         complete_bot(root, bot_type, bulk)
         if bot_type == "HoldingHostage":
             add_hostage_spawner(root)
