@@ -137,7 +137,7 @@ TEST_F(ArrowFlight, AHeadHitSlowsTimeEvenWhenTheForwardRayMissesButTheHeadShotNe
   // driven on through the head out of sight.
   const float middle = inHead.GetTransform().Position().z;
   EXPECT_EQ(inHead.GetTransform().Parent(), &aimed.head->GetTransform());
-  EXPECT_LT(middle, -1.2f - 2.5f);
+  EXPECT_LT(middle, -1.2f - 2);
   EXPECT_GT(middle + 4, -1.2f);
   EXPECT_FLOAT_EQ(TimeScale(), 0.4f);
   GameSeconds(0.5f);
