@@ -18,8 +18,8 @@ class MusicPlayer : public Component {
  public:
   // Authored: the loops, in the order of the zonings (a later world wraps round).
   std::vector<std::shared_ptr<SoundClip>> tracks;
-  float volume = 0.45f;
-  float duckedVolume = 0.15f;
+  float volume = 0.25f;  // its peaks stay under the mixer's limiter
+  float duckedVolume = 0.08f;
 
   // The loop for a zoning index.
   std::shared_ptr<SoundClip> TrackFor(int zoningIndex) const;

@@ -12,6 +12,7 @@
 #include "game/flow/check_point.h"
 #include "game/progression/music_player.h"
 #include "game/progression/settings_handler.h"
+#include "game/runtime/event_delegate_manager.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
 #include "tests/progression/presentation_world.h"
@@ -50,6 +51,7 @@ struct SoundScene : test::PresentationWorld {
   SoundBank bank = DefaultSoundBank();
 
   SoundManager& MakeManager(std::initializer_list<Audios> missing = {}) {
+    Bindings();
     SceneObject& o = world->CreateObject("SoundManager");
     o.SetActive(false);  // fields first, then creation
     o.AddComponent<AudioSource>();
@@ -62,6 +64,11 @@ struct SoundScene : test::PresentationWorld {
     return manager;
   }
   AudioService& Audio() { return *world->Service<AudioService>(); }
+  // The bus forwards events only through its delegate manager, as in the game scene.
+  void Bindings() {
+    if (!world->FindFirst<EventDelegateManager>())
+      world->CreateObject("Bindings").AddComponent<EventDelegateManager>();
+  }
 };
 
 struct EverySound : SoundScene, ::testing::WithParamInterface<Audios> {};
@@ -208,6 +215,7 @@ TEST_F(SoundScene, AManagerGoneFromTheSceneHearsNoMoreEvents) {
 }
 
 TEST_F(SoundScene, TheMusicLoopsDucksUnderSlowMotionAndFollowsTheSoundSwitch) {
+  Bindings();
   SceneObject& o = world->CreateObject("Music");
   o.SetActive(false);
   MusicPlayer& music = o.AddComponent<MusicPlayer>();
