@@ -61,8 +61,10 @@ void UiButton::UiLayout(UiSystem&) {
                                           : Color{1, 1, 1, 1};
 }
 
-void UiButton::UiClick(UiSystem&, const UiPointerEvent&) {
-  if (IsInteractable()) Press();
+void UiButton::UiClick(UiSystem& ui, const UiPointerEvent&) {
+  if (!IsInteractable()) return;
+  ui.onButtonClicked.Invoke(*this);
+  Press();
 }
 
 // ---- toggle ----

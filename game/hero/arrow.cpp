@@ -45,6 +45,8 @@ constexpr float kBodyPenetration = 3.5f;
 // An arrow glancing off a shield keeps this share of its speed, turned back, and a small lift.
 constexpr float kGlanceRebound = 0.1f;
 constexpr float kGlanceLift = 20;
+// A head is too small for that: the arrow stays with its tip in it, its shaft in view.
+constexpr float kHeadPenetration = 0.5f;
 
 void Haptic(HapticKind kind) {
   if (GameController* controller = GameController::Instance()) controller->PlayHaptic(kind);
@@ -382,12 +384,13 @@ void Arrow::HandlePuppetHit(Collider& part) {
       }
     }
     Sound(Audios::ArrowHit);
+    if (head) Sound(Audios::HeadHit);  // a crack over the thud: a head shot sounds apart
   }
   if (arrowType != Type::Frost && (head || killing)) SlowTime();
 
   DisableTrailIfAny();
   IsArrowHooked = true;
-  GetTransform().Translate(GetTransform().Forward() * kBodyPenetration);
+  GetTransform().Translate(GetTransform().Forward() * (head ? kHeadPenetration : kBodyPenetration));
   if (bot) bot->HandleArrowHit(*this, partBody);
   EventManager::TriggerEvent(Events::OnArrowHitPuppet, static_cast<Component*>(partBody));
   OnArrowHitEventAction.Invoke(part.Object());
