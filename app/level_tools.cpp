@@ -38,7 +38,7 @@ int RunLevelTools(World& world, const ProgramOptions& options, PreferencesStore&
   const fs::path mapPath = options.levelMap;
   if (range && !mapPath.empty()) {
     std::error_code ec;
-    fs::create_directories(mapPath, ec);
+    fs::create_directory(mapPath, ec);
     if (ec || !fs::is_directory(mapPath)) {
       std::fprintf(stderr, "quiverline: --level-map %s: cannot make that folder (%s)\n",
                    mapPath.c_str(), ec.message().c_str());

@@ -1,22 +1,88 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/json_io.h"
 #include "game/runtime/constants.h"
 
 namespace ql {
 namespace {
-// CLI11 reads "nan" and "inf" as numbers, and its range checks let NaN through.
-const CLI::Validator kFinite(
-    [](std::string& text) {
-      double value = 0;
-      if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
-        return std::string("expected a finite number, found \"") + text + "\"";
-      return std::string();
-    },
-    "FINITE");
+// Numbers are read as a person writes them: decimal digits only. CLI11 on its own reads
+// "010" as octal and "0x10" as hexadecimal, wraps "-1" into an unsigned option, and quotes
+// the whole of a huge value in its range message. Leading zeros are dropped here, so the
+// conversion that follows can only see plain decimal.
+std::string Shown(const std::string& text) {
+  constexpr std::size_t kShown = 24;
+  return "\"" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "\"";
+}
+
+CLI::Validator WholeNumber(std::int64_t min, std::int64_t max) {
+  const std::string range = "a whole number from " + std::to_string(min) + " to " +
+                            std::to_string(max);
+  return CLI::Validator(
+      [=](std::string& text) {
+        const bool negative = !text.empty() && text[0] == '-';
+        std::string digits = text.substr(negative ? 1 : 0);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+          return "expected " + range + ", found " + Shown(text);
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        // More digits than any limit here has means out of range, without converting.
+        const bool fits = digits.size() <= 18;
+        const std::int64_t value = fits ? std::stoll(digits) * (negative ? -1 : 1) : 0;
+        if (!fits || value < min || value > max)
+          return "expected " + range + ", found " + Shown(text);
+        text = (negative && value != 0 ? "-" : "") + digits;
+        return std::string();
+      },
+      range);
+}
+
+CLI::Validator DecimalNumber(double min, double max) {
+  auto number = [](double v) {
+    std::string t = std::to_string(v);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (t.back() == '.') t.pop_back();
+    return t;
+  };
+  const std::string range = "a number from " + number(min) + " to " + number(max);
+  return CLI::Validator(
+      [=](std::string& text) {
+        // [sign] digits [. digits] [e [sign] digits]: no hexadecimal, no "inf" or "nan".
+        std::size_t i = 0, n = text.size();
+        auto digits = [&] {
+          const std::size_t from = i;
+          while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+          return i - from;
+        };
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t mantissa = digits();
+        if (i < n && text[i] == '.') {
+          ++i;
+          mantissa += digits();
+        }
+        bool ok = mantissa > 0;
+        if (ok && i < n && (text[i] == 'e' || text[i] == 'E')) {
+          ++i;
+          if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+          ok = digits() > 0;
+        }
+        double value = 0;
+        ok = ok && i == n && CLI::detail::lexical_cast(text, value) && std::isfinite(value) &&
+             value >= min && value <= max;
+        return ok ? std::string() : "expected " + range + ", found " + Shown(text);
+      },
+      range);
+}
+
+// Limits a run can reach: a day and more of play, far past any level.
+constexpr std::int64_t kMaxFrames = 10'000'000;
+constexpr double kMaxSeconds = 100'000;
+constexpr double kMaxSpeed = 10'000;
+constexpr std::int64_t kMaxSeed = 999'999'999'999'999'999;
+
 // Names and texts end up in JSON (traces, the analytics log, the preferences).
 const CLI::Validator kUtf8(
     [](std::string& text) {
@@ -44,14 +110,14 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   CLI::App app{"Quiverline: run the path, tap to shoot, free the hostages."};
   app.failure_message(CLI::FailureMessage::help);
   app.add_flag("--headless", o.headless, "Run without a window, GPU or sound device");
-  app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+  app.add_option("--frames", o.frames, "Stop after N frames")->transform(WholeNumber(1, kMaxFrames));
   app.add_option("--seconds", o.seconds,
                  "Stop after T seconds (headless: of simulated real time; in the window with "
                  "--taps: of the game's clock, which the taps follow)")
-      ->check(kFinite & CLI::PositiveNumber);
+      ->check(DecimalNumber(0.001, kMaxSeconds));
   app.add_option("--speed", o.speed,
                  "Headless: run X times faster than real time; 0 = as fast as possible")
-      ->check(kFinite & CLI::NonNegativeNumber);
+      ->check(DecimalNumber(0, kMaxSpeed));
   app.add_option("--profile", o.profileDir,
                  "Folder of the preferences file (default: the XDG data folder)");
   app.add_option("--data", o.dataDir,
@@ -72,13 +138,14 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
                "Build the level (or --levels A-B) and list what a player would see wrong in it");
   app.add_option("--level", o.level,
                  "Play this level number (stored as the player's current level)")
-      ->check(CLI::Range(1, GameConstants::MaxLevelNumber));
+      ->transform(WholeNumber(1, GameConstants::MaxLevelNumber));
   app.add_flag("--autoplay", o.autoplay, "Let the built-in player tap (headless automated play)");
   app.add_option(
          "--autoplay-skill", o.autoplaySkill,
          "How well the built-in player plays: 0 (slow, sloppy) to 1 (quick, exact; default)")
-      ->check(kFinite & CLI::Range(0.0, 1.0));
-  app.add_option("--seed", o.seed, "Seed of the built-in player's choices (default 1)");
+      ->check(DecimalNumber(0, 1));
+  app.add_option("--seed", o.seed, "Seed of the built-in player's choices (default 1)")
+      ->transform(WholeNumber(0, kMaxSeed));
   app.add_option("--lang", o.lang,
                  "Language of the texts (English, Chinese...; default: the system locale)")
       ->check(kUtf8);
@@ -89,6 +156,7 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.add_option("--msaa", o.msaa,
                  "Anti-aliasing samples: 0 (off), 2 or 4, kept for later runs (default: 4 on "
                  "a GPU, off on a software rasteriser)")
+      ->transform(WholeNumber(0, 4))
       ->check(CLI::IsMember({0, 2, 4}));
   app.add_flag("--fps", o.fps,
                "At exit of a windowed run, print its frames a second and its slowest frames");

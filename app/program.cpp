@@ -24,6 +24,7 @@
 #include "engine/assets/asset_library.h"
 #include "engine/assets/named_assets.h"
 #include "engine/core/log.h"
+#include "engine/core/output_file.h"
 #include "engine/core/trace.h"
 #include "engine/input/tap_script.h"
 #include "engine/prefs/preferences_service.h"
@@ -69,36 +70,35 @@ void AddPropTagProblems(AssetLibrary& library, std::vector<DataProblem>& problem
   }
 }
 
+// A damaged data folder can hold tens of thousands of problems; a reader needs the first few
+// hundred root causes.
+constexpr std::size_t kProblemsListed = 300;
+
 void PrintProblems(const std::vector<DataProblem>& problems) {
-  for (const DataProblem& p : problems) std::fprintf(stderr, "  %s\n", p.ToString().c_str());
+  for (const std::string& line : SummarizeProblems(problems, kProblemsListed))
+    std::fprintf(stderr, "  %s\n", line.c_str());
 }
 
-// Why a screenshot could not be written to this path, or empty when it can: found before
-// the run, not after it.
-std::string CheckWritablePath(const std::string& path) {
-  if (path.empty()) return "no file name";
-  const fs::path file(path);
+// Why --level-map cannot write at `path`: one picture (a file, as for any output), or with
+// --levels a folder of pictures, which must be a folder or a new name in an existing one, and
+// never the profile folder.
+std::string CheckLevelMapPath(const fs::path& path, bool folder, const fs::path& profileDir) {
+  if (!folder) return CheckOutputPath(path, profileDir);
   std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
+  const fs::file_status status = fs::symlink_status(path, ec);
   if (fs::exists(status)) {
-    if (!fs::is_regular_file(status)) return "\"" + path + "\" exists and is not a regular file";
-    if (::access(file.c_str(), W_OK) != 0) return "\"" + path + "\" is not writable";
+    if (status.type() != fs::file_type::directory) return "exists and is not a folder";
+    if (fs::equivalent(path, profileDir, ec)) return "is the profile folder";
     return {};
   }
-  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  if (!fs::is_directory(folder, ec)) return "the folder \"" + folder.string() + "\" does not exist";
-  // Permission bits do not tell (read-only mounts, the super-user): try, and take it back.
-  std::string probe = (folder / ".quiverline-probe-XXXXXX").string();
-  const int fd = ::mkstemp(probe.data());
-  if (fd < 0) return "the folder \"" + folder.string() + "\" is not writable";
-  ::close(fd);
-  ::unlink(probe.c_str());
+  const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (!fs::is_directory(parent, ec)) return "the folder \"" + parent.string() + "\" does not exist";
   return {};
 }
 
 // Every --screenshot FILE[@seconds], or a message naming the first bad one.
 std::optional<std::vector<ScreenshotRequest>> ParseScreenshots(
-    const std::vector<std::string>& entries, std::string& error) {
+    const std::vector<std::string>& entries, const fs::path& profileDir, std::string& error) {
   std::vector<ScreenshotRequest> shots;
   for (const std::string& entry : entries) {
     ScreenshotRequest shot;
@@ -114,7 +114,7 @@ std::optional<std::vector<ScreenshotRequest>> ParseScreenshots(
         return std::nullopt;
       }
     }
-    if (const std::string why = CheckWritablePath(shot.path); !why.empty()) {
+    if (const std::string why = CheckOutputPath(shot.path, profileDir); !why.empty()) {
       error = "--screenshot " + entry + ": " + why;
       return std::nullopt;
     }
@@ -174,10 +174,25 @@ int RunProgram(const ProgramOptions& options) {
     }
   }
   const std::optional<std::vector<ScreenshotRequest>> parsedShots =
-      ParseScreenshots(options.screenshots, optionError);
+      ParseScreenshots(options.screenshots, profileDir, optionError);
   if (!parsedShots) {
     std::fprintf(stderr, "quiverline: %s\n", optionError.c_str());
     return 2;
+  }
+  if (!options.tracePath.empty()) {
+    if (const std::string why = CheckOutputPath(options.tracePath, profileDir); !why.empty()) {
+      std::fprintf(stderr, "quiverline: --trace %s: %s\n", options.tracePath.c_str(), why.c_str());
+      return 2;
+    }
+  }
+  if (!options.levelMap.empty()) {
+    if (const std::string why = CheckLevelMapPath(options.levelMap, options.levels.has_value(),
+                                                  profileDir);
+        !why.empty()) {
+      std::fprintf(stderr, "quiverline: --level-map %s: %s\n", options.levelMap.c_str(),
+                   why.c_str());
+      return 2;
+    }
   }
   std::vector<ScreenshotRequest> shots = *parsedShots;
 
@@ -217,8 +232,15 @@ int RunProgram(const ProgramOptions& options) {
   TraceFile trace;
   if (!options.tracePath.empty() && !trace.Open(options.tracePath, world)) return 2;
 
+  // Runs that only look at levels (dumps, maps, checks) leave the player's profile untouched:
+  // the level they build is stored in memory only, and nothing is reported to analytics.
+  const bool levelTools = !options.levelMap.empty() || options.checkLevels;
+  const bool inspectOnly = levelTools || options.dumpLevel;
   PreferencesStore& prefs =
-      world.AddService(std::make_unique<PreferencesService>(profileDir)).Store();
+      world
+          .AddService(std::make_unique<PreferencesService>(
+              profileDir, inspectOnly ? PreferencesAccess::ReadOnly : PreferencesAccess::ReadWrite))
+          .Store();
   prefs.SetListener([](const PreferenceWrite& write) {
     Trace::Record("prefs",
                   {{"op", PreferenceOpName(write.op)}, {"key", write.key}, {"value", write.value}});
@@ -239,8 +261,7 @@ int RunProgram(const ProgramOptions& options) {
   publisher.rewardedAvailable = !options.rewardedUnavailable;
   publisher.rewardedWatched = !options.rewardedSkipped;
   publisher.gdprApplies = options.gdpr;
-  publisher.analyticsLog = analyticsLog;
-  const bool levelTools = !options.levelMap.empty() || options.checkLevels;
+  if (!inspectOnly) publisher.analyticsLog = analyticsLog;
   const bool windowed = !options.headless && !options.dumpLevel && !levelTools;
   publisher.forcedCohortFile = profileDir / "forced_cohort.json";
   auto simulated = std::make_shared<SimulatedPublisher>(publisher);

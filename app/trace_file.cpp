@@ -1,9 +1,7 @@
 #include "app/trace_file.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "engine/core/log.h"
+#include "engine/core/output_file.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 
@@ -17,9 +15,10 @@ TraceFile::~TraceFile() {
 }
 
 bool TraceFile::Open(const std::string& path, const World& world) {
-  file_ = std::fopen(path.c_str(), "w");
+  std::string error;
+  file_ = OpenOutputFile(path, OutputMode::Truncate, error);
   if (!file_) {
-    Log::Error("Cannot write the trace file {}: {}", path, std::strerror(errno));
+    Log::Error("Cannot write the trace file {}: {}", path, error);
     return false;
   }
   world_ = &world;

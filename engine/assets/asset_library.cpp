@@ -1,6 +1,8 @@
 #include "engine/assets/asset_library.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/json_io.h"
 #include "engine/core/log.h"
@@ -14,12 +16,87 @@ std::string DataProblem::ToString() const {
   return out + ": " + message;
 }
 
+std::vector<std::string> SummarizeProblems(const std::vector<DataProblem>& problems,
+                                           std::size_t maxLines) {
+  // Files with problems of their own, and where each file's follow-ons lead.
+  std::unordered_map<std::string, std::vector<std::string>> causesOf;
+  std::unordered_set<std::string> hasOwn;
+  for (const DataProblem& p : problems) {
+    if (p.cause.empty())
+      hasOwn.insert(p.file);
+    else
+      causesOf[p.file].push_back(p.cause);
+  }
+  // The first file with problems of its own that a chain of follow-ons leads to; empty when
+  // none does (the follow-on is then shown as a problem of its own).
+  auto rootOf = [&](const std::string& start) {
+    std::vector<std::string> todo{start};
+    std::unordered_set<std::string> seen;
+    while (!todo.empty()) {
+      const std::string file = todo.back();
+      todo.pop_back();
+      if (!seen.insert(file).second) continue;
+      if (hasOwn.count(file)) return file;
+      if (auto it = causesOf.find(file); it != causesOf.end())
+        todo.insert(todo.end(), it->second.begin(), it->second.end());
+    }
+    return std::string();
+  };
+  std::unordered_map<std::string, std::size_t> followOnsOf;  // by root file
+  struct Group {
+    const DataProblem* first;
+    std::vector<std::string> files;
+  };
+  std::vector<Group> groups;
+  std::unordered_map<std::string, std::size_t> groupOf;  // field + message
+  for (const DataProblem& p : problems) {
+    if (!p.cause.empty()) {
+      if (const std::string root = rootOf(p.cause); !root.empty()) {
+        ++followOnsOf[root];
+        continue;
+      }
+    }
+    const std::string key = p.field + '\n' + p.message;
+    auto [it, added] = groupOf.try_emplace(key, groups.size());
+    if (added) groups.push_back({&p, {}});
+    Group& group = groups[it->second];
+    if (std::find(group.files.begin(), group.files.end(), p.file) == group.files.end())
+      group.files.push_back(p.file);
+  }
+  std::vector<std::string> lines;
+  std::size_t left = 0;
+  for (const Group& group : groups) {
+    if (lines.size() >= maxLines) {
+      ++left;
+      continue;
+    }
+    std::string line = group.first->ToString();
+    if (group.files.size() > 1)
+      line += " (also in " + std::to_string(group.files.size() - 1) + " other file(s))";
+    std::size_t followOns = 0;
+    for (const std::string& file : group.files) {
+      if (auto it = followOnsOf.find(file); it != followOnsOf.end()) {
+        followOns += it->second;
+        it->second = 0;  // counted once, with the file's first problem
+      }
+    }
+    if (followOns > 0)
+      line += "; it caused " + std::to_string(followOns) + " follow-on problem(s) in files that use it";
+    lines.push_back(std::move(line));
+  }
+  if (left > 0) lines.push_back("... and " + std::to_string(left) + " more problem(s) not listed");
+  return lines;
+}
+
 // What an object node's transform may hold. A scale of 0 flattens every collider below it
 // (physics refuses the shape); a far-off position or a huge scale puts bodies where the
 // physics' numbers fail. Negative scales are never authored (mirroring flips colliders).
 constexpr FieldInfo::NumberRange kPositionRange{-100000, 100000};
 constexpr FieldInfo::NumberRange kRotationRange{-360, 360};
 constexpr FieldInfo::NumberRange kScaleRange{0.001, 1000};
+
+// The largest shipped file holds about 130 objects.
+constexpr std::size_t kMaxObjectsPerFile = 5000;
 
 // Reads one file's nodes and fields: ids are local to the file.
 class AssetLibrary::FileReader final : public FieldReader {
@@ -38,7 +115,7 @@ class AssetLibrary::FileReader final : public FieldReader {
       return nullptr;
     }
     SceneObject* root = library_.Template(path);
-    if (!root) Error("the template \"" + std::string(path) + "\" could not be read");
+    if (!root) FollowOn(path, "the template \"" + std::string(path) + "\" could not be read");
     return root;
   }
   std::shared_ptr<void> LoadAsset(std::string_view path, const AssetType& type) override {
@@ -48,14 +125,23 @@ class AssetLibrary::FileReader final : public FieldReader {
     }
     auto asset = library_.Asset(path, type);
     if (!asset)
-      Error("the " + type.name + " asset \"" + std::string(path) + "\" could not be read");
+      FollowOn(path, "the " + type.name + " asset \"" + std::string(path) + "\" could not be read");
     return asset;
   }
   void Error(std::string message) override {
     ++errors_;
     library_.AddProblem(file_, FieldPath(), std::move(message));
   }
+  // A problem that only repeats another file's: that file's problems say what is wrong.
+  void FollowOn(std::string_view cause, std::string message) {
+    ++errors_;
+    library_.AddProblem(file_, FieldPath(), std::move(message), std::string(cause));
+  }
   std::optional<std::size_t> SceneCount() const override { return library_.SceneCount(); }
+  std::string CheckPicture(std::string_view path) override {
+    if (const std::string error = CheckPath(path); !error.empty()) return error;
+    return library_.CheckPictureFile(path);
+  }
   int Errors() const { return errors_; }
 
   // First pass: the tree and its components, so that every id is known before fields are read.
@@ -118,7 +204,16 @@ class AssetLibrary::FileReader final : public FieldReader {
       if (!list.is_array()) {
         FieldError("children", "expected an array");
       } else {
-        for (const Json& child : list) BuildNode(child, object);
+        for (const Json& child : list) {
+          // A file of thousands of objects is a generator gone wrong, not a scene: refuse it
+          // before it costs the memory.
+          if (++objects_ > kMaxObjectsPerFile) {
+            if (objects_ == kMaxObjectsPerFile + 1)
+              Error("more than " + std::to_string(kMaxObjectsPerFile) + " objects in one file");
+            break;
+          }
+          BuildNode(child, object);
+        }
       }
     }
     PopField();
@@ -247,6 +342,7 @@ class AssetLibrary::FileReader final : public FieldReader {
   std::unordered_map<std::string, Referenceable*> ids_;
   std::vector<Pending> pending_;
   int errors_ = 0;
+  std::size_t objects_ = 0;  // children read so far, for kMaxObjectsPerFile
 };
 
 AssetLibrary::AssetLibrary(World& world, fs::path dataRoot)
@@ -263,8 +359,39 @@ AssetLibrary::~AssetLibrary() {
   }
 }
 
-void AssetLibrary::AddProblem(std::string file, std::string field, std::string message) {
-  problems_.push_back({std::move(file), std::move(field), std::move(message)});
+void AssetLibrary::AddProblem(std::string file, std::string field, std::string message,
+                              std::string cause) {
+  problems_.push_back({std::move(file), std::move(field), std::move(message), std::move(cause)});
+}
+
+std::string AssetLibrary::CheckPictureFile(std::string_view path) {
+  const std::string key(path);
+  if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
+  // Pictures of the interface are small; anything this large is not one.
+  constexpr std::size_t kPictureLimit = 16u << 20;
+  std::string bytes, error, why;
+  const FileReadError read = ReadRegularFile(root_ / key, kPictureLimit, bytes, error);
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static constexpr unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+  auto bigEndian = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  if (read != FileReadError::None) {
+    why = error;
+  } else if (bytes.size() < 8 + 25 + 12 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
+    why = "it is not a PNG file";
+  } else if (bytes.compare(12, 4, "IHDR") != 0 || bigEndian(8) != 13) {
+    why = "it is damaged (no image header)";
+  } else if (const std::uint32_t w = bigEndian(16), h = bigEndian(20);
+             w == 0 || h == 0 || w > 16384 || h > 16384) {
+    why = "its size " + std::to_string(w) + "x" + std::to_string(h) + " is not 1 to 16384 pixels a side";
+  } else if (std::memcmp(bytes.data() + bytes.size() - 12, kEnd, 12) != 0) {
+    why = "it is damaged (it stops before its end)";
+  }
+  if (!why.empty()) why = "the picture \"" + key + "\" cannot be drawn: " + why;
+  return pictures_[key] = why;
 }
 
 std::string AssetLibrary::CheckPath(std::string_view path) {
@@ -533,7 +660,7 @@ std::vector<DataProblem> AssetLibrary::ValidateAll() {
       if (const std::string error = CheckPath(scene); !error.empty()) {
         AddProblem(kSceneListPath, field, error);
       } else if (!CheckScene(scene)) {
-        AddProblem(kSceneListPath, field, "the scene \"" + scene + "\" could not be read");
+        AddProblem(kSceneListPath, field, "the scene \"" + scene + "\" could not be read", scene);
       }
     }
     CheckRequiredScenes(*scenes);

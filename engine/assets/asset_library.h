@@ -36,8 +36,17 @@ struct DataProblem {
   std::string file;
   std::string field;
   std::string message;
+  // The file whose own problems this one follows from (a reference to it could not be read);
+  // empty for a problem of its own.
+  std::string cause;
   std::string ToString() const;
 };
+
+// The problems as a reader wants them: each problem of its own once (the same text in several
+// files is one line that names how many), with how many follow-on problems it caused in the
+// files that use it, and no more than `maxLines` lines (a last one counts what was left out).
+std::vector<std::string> SummarizeProblems(const std::vector<DataProblem>& problems,
+                                           std::size_t maxLines);
 
 // The list of scenes by build index, read from "scenes/scenes.json".
 struct SceneList {
@@ -104,10 +113,14 @@ class AssetLibrary {
 
   const std::vector<DataProblem>& Problems() const { return problems_; }
   void ClearProblems() { problems_.clear(); }
-  void AddProblem(std::string file, std::string field, std::string message);
+  void AddProblem(std::string file, std::string field, std::string message,
+                  std::string cause = {});
 
   // Why a data path is refused (absolute, leaving the folder...), or empty when it is fine.
   static std::string CheckPath(std::string_view path);
+  // Why the PNG picture at a data path cannot be drawn (missing, not a PNG, damaged), or empty;
+  // each path is read once.
+  std::string CheckPictureFile(std::string_view path);
   // The file a data path names; empty (with a problem) when the path is refused.
   std::filesystem::path Resolve(std::string_view path);
   // Reads and parses a file; null JSON (with a problem) when missing or malformed.
@@ -137,6 +150,7 @@ class AssetLibrary {
   std::unordered_set<std::string> loading_;
   std::unordered_set<std::string> failed_;
   std::unordered_map<std::string, PlainFileCheck> plainFolders_;
+  std::unordered_map<std::string, std::string> pictures_;  // path: why it cannot be drawn
   std::vector<std::string> requiredScenes_;
   struct TagRule {
     std::string tag;

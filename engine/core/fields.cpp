@@ -86,6 +86,12 @@ bool MeetsConstraints(const FieldInfo& field, const Json& value, FieldReader& re
                                   : "is empty (a text is needed)");
     return false;
   }
+  if (field.picture && value.is_string() && !value.empty()) {
+    if (const std::string why = reader.CheckPicture(value.get<std::string>()); !why.empty()) {
+      reader.Error(why);
+      return false;
+    }
+  }
   if (field.buildIndex && value.is_number_integer()) {
     const std::optional<std::size_t> scenes = reader.SceneCount();
     const std::int64_t index = value.get<std::int64_t>();

@@ -69,6 +69,9 @@ class FieldReader {
   virtual void Error(std::string message) = 0;
   // How many scenes the scene list names, when the reader knows it (for build indices).
   virtual std::optional<std::size_t> SceneCount() const { return std::nullopt; }
+  // Why the data path does not name a picture the game can draw (outside the data folder,
+  // missing, not a PNG, damaged), or empty when it does or when the reader cannot tell.
+  virtual std::string CheckPicture(std::string_view) { return {}; }
 
   void PushField(std::string name) { path_.push_back(std::move(name)); }
   void PopField() { path_.pop_back(); }
@@ -103,6 +106,8 @@ struct FieldInfo {
   bool notEmpty = false;
   // A scene's build index: one the scene list names (checked where the reader knows it).
   bool buildIndex = false;
+  // The data path of a PNG picture, checked where the reader knows the data folder.
+  bool picture = false;
 };
 
 const char* JsonTypeName(const Json& value);
@@ -163,6 +168,13 @@ class DeclaredField {
     static_assert(std::is_integral_v<M> && !std::is_same_v<M, bool>,
                   "BuildIndex applies to integers");
     Last().buildIndex = true;
+    return *this;
+  }
+
+  // The data path of a PNG picture: a missing or damaged one would be drawn as a plain colour.
+  DeclaredField& Picture() {
+    static_assert(std::is_same_v<M, std::string>, "Picture applies to texts");
+    Last().picture = true;
     return *this;
   }
 
@@ -465,6 +477,8 @@ FieldList<Owner>& FieldList<Owner>::Inherit() {
     info.required = base.required;
     info.range = base.range;
     info.notEmpty = base.notEmpty;
+    info.buildIndex = base.buildIndex;
+    info.picture = base.picture;
     fields_.push_back(std::move(info));
   }
   return *this;

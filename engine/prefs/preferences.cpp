@@ -112,9 +112,13 @@ fs::path PreferencesStore::DefaultProfileDir() {
   return fs::path(home) / ".local" / "share" / "quiverline";
 }
 
-PreferencesStore::PreferencesStore(fs::path profileDir)
-    : dir_(std::move(profileDir)), file_(dir_ / kFileName) {
+PreferencesStore::PreferencesStore(fs::path profileDir, PreferencesAccess access)
+    : dir_(std::move(profileDir)), file_(dir_ / kFileName), access_(access) {
   std::error_code ec;
+  if (ReadOnly()) {
+    Load();
+    return;
+  }
   fs::create_directories(dir_, ec);
   if (ec) {
     Log::Error("Cannot create the profile folder '{}' ({}); preferences will not be saved",
@@ -126,7 +130,7 @@ PreferencesStore::PreferencesStore(fs::path profileDir)
 
 PreferencesStore::~PreferencesStore() = default;
 
-void PreferencesStore::Load() {
+void PreferencesStore::RemoveUnfinishedSaves() {
   // A save killed before its rename leaves its temporary file behind; it was never the real file.
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir_, ec)) {
@@ -141,6 +145,11 @@ void PreferencesStore::Load() {
       }
     }
   }
+}
+
+void PreferencesStore::Load() {
+  // A read-only store leaves them for the next writer.
+  if (!ReadOnly()) RemoveUnfinishedSaves();
 
   std::string text, readError;
   const FileReadError read = ReadRegularFile(file_, kFileLimit, text, readError);
@@ -161,7 +170,10 @@ void PreferencesStore::Load() {
 
   fs::path aside;
   std::string moveError;
-  if (MoveAside(aside, moveError)) {
+  if (ReadOnly()) {
+    Log::Warning("Preferences file '{}' is damaged: {}. Left as it is; starting from defaults",
+                 file_.string(), reason);
+  } else if (MoveAside(aside, moveError)) {
     Log::Warning("Preferences file '{}' is damaged: {}. Kept it as '{}'; starting from defaults",
                  file_.string(), reason, aside.string());
   } else {
@@ -374,6 +386,10 @@ void PreferencesStore::DeleteAll() {
 }
 
 bool PreferencesStore::Save() {
+  if (ReadOnly()) {
+    Notify(PreferenceOp::Save, {}, "ok");
+    return true;
+  }
   std::string error;
   bool ok = true;
   if (damagedInPlace_) {

@@ -15,6 +15,10 @@
 // - Each value keeps its type across a restart, and floats come back bit for bit (NaN comes
 //   back as a NaN, its payload is not kept). Keys are data only: no key affects any path.
 //
+// - A read-only store (runs that only inspect: level dumps, maps, checks) reads the file like
+//   any other and never changes the disk: no folder is made, no leftover or damaged file is
+//   moved, and Save() keeps the values in memory and reports success.
+//
 // Not guaranteed:
 // - Nothing reaches the disk until Save(); the destructor does not save.
 // - Not thread safe, and one process per profile folder: two stores on the same folder
@@ -68,6 +72,8 @@ struct PreferenceWrite {
                       // "ok" or "failed" for Save.
 };
 
+enum class PreferencesAccess { ReadWrite, ReadOnly };
+
 class PreferencesStore {
  public:
   using WriteListener = std::function<void(const PreferenceWrite&)>;
@@ -85,7 +91,8 @@ class PreferencesStore {
 
   // Creates the folder (with parents) if missing and loads prefs.json from it. Problems are
   // logged, never thrown: the store then starts empty and still works in memory.
-  explicit PreferencesStore(std::filesystem::path profileDir);
+  explicit PreferencesStore(std::filesystem::path profileDir,
+                            PreferencesAccess access = PreferencesAccess::ReadWrite);
   ~PreferencesStore();
   PreferencesStore(const PreferencesStore&) = delete;
   PreferencesStore& operator=(const PreferencesStore&) = delete;
@@ -127,6 +134,7 @@ class PreferencesStore {
 
   const std::filesystem::path& ProfileDir() const { return dir_; }
   const std::filesystem::path& FilePath() const { return file_; }
+  bool ReadOnly() const { return access_ == PreferencesAccess::ReadOnly; }
 
  private:
   using Value = std::variant<std::int64_t, float, std::string>;
@@ -134,6 +142,7 @@ class PreferencesStore {
 
   bool Store(std::string_view key, Value value, PreferenceOp op, std::string text);
   void Load();
+  void RemoveUnfinishedSaves();
   static bool Parse(const std::string& text, Values& out, std::string& reason);
   bool MoveAside(std::filesystem::path& aside, std::string& error);
   bool WriteFile(const std::string& contents, std::string& error);
@@ -141,6 +150,7 @@ class PreferencesStore {
 
   std::filesystem::path dir_;
   std::filesystem::path file_;
+  PreferencesAccess access_ = PreferencesAccess::ReadWrite;
   Values values_;
   WriteListener listener_;
   BeforeReplaceHook beforeReplace_;

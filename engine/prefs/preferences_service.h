@@ -11,7 +11,9 @@ namespace ql {
 
 class PreferencesService : public WorldService {
  public:
-  explicit PreferencesService(std::filesystem::path profileDir) : store_(std::move(profileDir)) {}
+  explicit PreferencesService(std::filesystem::path profileDir,
+                              PreferencesAccess access = PreferencesAccess::ReadWrite)
+      : store_(std::move(profileDir), access) {}
   PreferencesStore& Store() { return store_; }
 
  private:

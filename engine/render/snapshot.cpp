@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/output_file.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/render_scene.h"
@@ -25,17 +26,25 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     return fail("no image to write");
   }
-  const std::string temp = path + ".part";
-  if (!stbi_write_png(temp.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    const std::string why = errno ? std::strerror(errno) : "the PNG writer failed";
-    std::remove(temp.c_str());
-    return fail(why);
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    std::remove(temp.c_str());
-    return fail(why);
-  }
+  struct Sink {
+    std::FILE* file;
+    bool failed = false;
+  };
+  std::string why;
+  const bool written = ReplaceFile(
+      path,
+      [&](std::FILE* file) {
+        Sink sink{file};
+        const auto put = [](void* context, void* data, int size) {
+          Sink& out = *static_cast<Sink*>(context);
+          const auto bytes = static_cast<std::size_t>(size);
+          if (std::fwrite(data, 1, bytes, out.file) != bytes) out.failed = true;
+        };
+        return stbi_write_png_to_func(put, &sink, width, height, 4, rgba.data(), width * 4) != 0 &&
+               !sink.failed;
+      },
+      why);
+  if (!written) return fail(why);
   return true;
 }
 

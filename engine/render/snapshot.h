@@ -1,6 +1,7 @@
 // Snapshots: PNG files of what the main camera sees, also with no display (a hidden
 // offscreen GL context), and the PNG writer the windowed driver uses for screenshots.
-// Guarantees: a PNG is written whole or not at all (temporary file, then rename); every
+// Guarantees: a PNG is written whole or not at all (a fresh temporary file, then rename), and
+// only over a regular file or a new name, never through a link or onto a device; every
 // failure returns false with a message naming the file. Costs: RenderWorldToPng opens and
 // closes a GL context per call (tens of milliseconds) unless one is already current.
 #pragma once

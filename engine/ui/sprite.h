@@ -17,7 +17,7 @@ struct Sprite {
   Vec4 border{0};     // left, bottom, right, top in pixels
 
   static void DeclareFields(FieldList<Sprite>& f) {
-    f.Add("image", &Sprite::image).Add("rect", &Sprite::rect).Add("border", &Sprite::border);
+    f.Add("image", &Sprite::image).Picture().Add("rect", &Sprite::rect).Add("border", &Sprite::border);
   }
 
   // Set by the interface service when the sprite is first drawn.

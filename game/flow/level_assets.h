@@ -32,6 +32,15 @@ struct BotRepo {
   std::vector<std::string> Validate() const;
 };
 
+// What one section or level may hold: several times the shipped data's largest, and far below
+// what would drag a level to a crawl (hundreds of bots in one section) or never end.
+inline constexpr std::size_t kMaxBotsPerSection = 40;
+inline constexpr std::size_t kMaxHostagesPerSection = 20;
+inline constexpr std::size_t kMaxElementsPerSection = 500;
+inline constexpr std::size_t kMaxSectionsPerLevel = 400;
+// How far a section may be shifted from where the path would put it, on each axis.
+inline constexpr double kMaxSectionOffset = 500;
+
 struct Section {
   struct Element {
     Ref<SceneObject> template_;
@@ -112,20 +121,9 @@ struct SectionVariant : Section {
         .Range(0, 1000000)
         .Add("hostages", &SectionVariant::hostages);
   }
-  // A hostage's attackers are bots of this section.
-  std::vector<std::string> Validate() const {
-    std::vector<std::string> problems;
-    for (std::size_t h = 0; h < hostages.size(); ++h) {
-      for (std::size_t i = 0; i < hostages[h].attackingBotIndexes.size(); ++i) {
-        const int bot = hostages[h].attackingBotIndexes[i];
-        if (bot >= 0 && bot < static_cast<int>(bots.size())) continue;
-        problems.push_back("hostages[" + std::to_string(h) + "].attackingBotIndexes[" +
-                           std::to_string(i) + "]: no bot " + std::to_string(bot) +
-                           " in this section (it has " + std::to_string(bots.size()) + ")");
-      }
-    }
-    return problems;
-  }
+  // A hostage's attackers are bots of this section; counts stay within what a level can play;
+  // no element makes a second hero.
+  std::vector<std::string> Validate() const;
 };
 
 struct SectionConfigV2 {
@@ -143,7 +141,7 @@ struct SectionConfigV2 {
     f.Add("sectionVariant", &SectionConfigV2::sectionVariant)
         .Required()
         .Add("offset", &SectionConfigV2::offset)
-        .Range(-10000, 10000);
+        .Range(-kMaxSectionOffset, kMaxSectionOffset);
   }
 };
 
@@ -158,6 +156,9 @@ struct LevelObjectV2 {
         .Add("defaultHostage", &LevelObjectV2::defaultHostage)
         .Add("DoesContainHostageWithChain", &LevelObjectV2::DoesContainHostageWithChain);
   }
+  // A level without sections has no path to run (and a generator pool without them has
+  // nothing to draw from).
+  std::vector<std::string> Validate() const;
 };
 
 struct LevelObjectV2List {

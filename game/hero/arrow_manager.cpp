@@ -1,6 +1,7 @@
 #include "game/hero/arrow_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/rigid_body.h"
 #include "game/progression/particle_manager.h"
 #include "game/tech/pool_manager.h"
 
@@ -20,6 +21,17 @@ bool ParseArrowType(std::string_view text, Arrow::Type& out) {
   return false;
 }
 }  // namespace
+
+std::vector<std::string> ArrowManager::Validate() const {
+  std::vector<std::string> problems;
+  for (std::size_t i = 0; i < arrowPairs.size(); ++i) {
+    const Arrow* arrow = arrowPairs[i].arrow.Get();
+    if (arrow && !arrow->Object().Get<RigidBody>())
+      problems.push_back("arrowPairs[" + std::to_string(i) +
+                         "].arrow: the arrow template has no RigidBody to fly with");
+  }
+  return problems;
+}
 
 void ArrowManager::Awake() {
   currentArrowType = arrowToLoad;

@@ -55,6 +55,8 @@ class ArrowManager : public Component {
   static void DeclareFields(FieldList<ArrowManager>& f) {
     f.Add("arrowToLoad", &ArrowManager::arrowToLoad).Add("arrowPairs", &ArrowManager::arrowPairs);
   }
+  // Every arrow template flies: without its rigid body the first shot would end the level.
+  std::vector<std::string> Validate() const;
 
  private:
   static constexpr int kPoolSize = 10;

@@ -6,6 +6,7 @@
 
 #include "engine/core/json_io.h"
 #include "engine/core/log.h"
+#include "engine/core/output_file.h"
 #include "engine/core/trace.h"
 #include "engine/platform/storage.h"
 
@@ -38,10 +39,15 @@ void SimulatedPublisher::Present(AdKind kind, std::function<void()> done) {
 
 void SimulatedPublisher::Append(const std::string& line) {
   if (settings_.analyticsLog.empty()) return;
-  // Opened per record and flushed: a crash never loses what was already reported.
-  std::FILE* file = std::fopen(settings_.analyticsLog.c_str(), "a");
+  // Opened per record and flushed: a crash never loses what was already reported. Never
+  // through a link or onto a pipe (which would block the game); a log that cannot take records
+  // turns analytics off for the run, with one warning, and play goes on.
+  std::string error;
+  std::FILE* file = OpenOutputFile(settings_.analyticsLog, OutputMode::Append, error);
   if (!file) {
-    Log::Warning("Cannot append to the analytics log {}", settings_.analyticsLog.string());
+    Log::Warning("Cannot append to the analytics log {} ({}); analytics are off for this run",
+                 settings_.analyticsLog.string(), error);
+    settings_.analyticsLog.clear();
     return;
   }
   std::fputs(line.c_str(), file);

@@ -539,3 +539,44 @@ TEST_F(DataFolder, AFailedFileGivesNothingHalfRead) {
 
 }  // namespace
 }  // namespace ql
+
+namespace ql {
+namespace {
+
+// One bad file must not bury the reader: its follow-ons are counted, not listed, the same text
+// in several files is one line, and the list stops with a count of what it left out.
+TEST(ProblemSummary, ListsRootsOnceCountsFollowOnsAndStops) {
+  std::vector<DataProblem> problems = {
+      {"anim/clip.json", "tracks[0]", "unknown bone", ""},
+      {"templates/a.json", "Anim", "the clip animates a bone that is not there", ""},
+      {"templates/b.json", "Anim", "the clip animates a bone that is not there", ""},
+      {"levels/repo.json", "bots[0]", "the template \"templates/a.json\" could not be read",
+       "templates/a.json"},
+      {"levels/repo.json", "bots[1]", "the template \"templates/b.json\" could not be read",
+       "templates/b.json"},
+      // A chain: the level fails because the repository does.
+      {"levels/level_1.json", "repo", "the asset \"levels/repo.json\" could not be read",
+       "levels/repo.json"},
+      // A follow-on of a file with no problem of its own stands as a problem.
+      {"levels/level_2.json", "x", "the template \"t.json\" could not be read", "t.json"},
+  };
+  const std::vector<std::string> lines = SummarizeProblems(problems, 100);
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "anim/clip.json: tracks[0]: unknown bone");
+  EXPECT_EQ(lines[1],
+            "templates/a.json: Anim: the clip animates a bone that is not there (also in 1 other "
+            "file(s)); it caused 3 follow-on problem(s) in files that use it");
+  EXPECT_EQ(lines[2], "levels/level_2.json: x: the template \"t.json\" could not be read");
+
+  std::vector<DataProblem> many;
+  for (int i = 0; i < 1000; ++i) many.push_back({"f" + std::to_string(i) + ".json", "", "bad", ""});
+  for (int i = 0; i < 1000; ++i)
+    many.push_back({"g.json", "", "problem " + std::to_string(i), ""});
+  const std::vector<std::string> capped = SummarizeProblems(many, 300);
+  ASSERT_EQ(capped.size(), 301u);
+  EXPECT_EQ(capped[0], "f0.json: bad (also in 999 other file(s))");
+  EXPECT_EQ(capped.back(), "... and 701 more problem(s) not listed");
+}
+
+}  // namespace
+}  // namespace ql
