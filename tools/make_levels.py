@@ -98,7 +98,7 @@ MATERIALS = {
     "water": ("Water", "#2A8FBF"),
     # props
     "crate": ("Lit", "#A8743A"),
-    "glass": ("Transparent", "#BFE8FF80"),
+    "glass": ("Transparent", "#62C6EE66"),
     "barrel": ("Lit", "#D6362E"),
     "scorch": ("Unlit", "#1C1814"),
     "metal": ("Lit", "#4A4F57"),
@@ -127,6 +127,13 @@ MATERIALS = {
 }
 
 
+# Transparent materials: the shade colour (the engine's "_AmbinetColor") and the shine. Glass is
+# tinted deeper in its shade and fully glossy, so a pane reads as glass rather than a pale slab.
+TRANSPARENT_LOOKS = {
+    "glass": ("#1F6A8C66", 1.0),
+}
+
+
 def mat(name):
     return "templates/materials/%s.json" % name
 
@@ -135,7 +142,9 @@ def write_materials(w):
     for name, (shader, colour) in sorted(MATERIALS.items()):
         asset = {"asset": "Material", "shader": shader, "colors": [{"name": "_Color", "value": colour}]}
         if shader == "Transparent":
-            asset["floats"] = [{"name": "_Glossiness", "value": 0.8}]
+            shade, gloss = TRANSPARENT_LOOKS[name]
+            asset["colors"].append({"name": "_AmbinetColor", "value": shade})
+            asset["floats"] = [{"name": "_Glossiness", "value": gloss}]
         if shader == "Water":
             asset["colors"].append({"name": "_FoamColor", "value": "#D8F3FF"})
             asset["floats"] = [{"name": "_WaveScale", "value": 14}, {"name": "_WaveSpeed", "value": 1}]
@@ -176,7 +185,7 @@ T_FINISH = "templates/scenery/finish_line.json"
 def write_scenery(w):
     w.write(T_PLATFORM, with_world_materials(solid("Platform", "Box", "deck", "Surface", BOX), "deck"))
     w.write(T_PLATFORM_DARK, with_world_materials(solid("Platform", "Box", "deck_dark", "Surface", BOX), "deck_dark"))
-    w.write(T_RAMP, solid("Ramp", "Box", "ramp", "Surface", BOX))
+    w.write(T_RAMP, with_world_materials(solid("Ramp", "Box", "ramp", "Surface", BOX), "ramp"))
     w.write(T_BRIDGE, with_world_materials(solid("BridgePlank", "Box", "deck_dark", "Surface", BOX), "deck_dark"))
     # Ropes and the thin posts holding them hide nothing and stop no arrow: drawn only.
     w.write(T_ROPE_POST, {"template": {"name": "RopePost", "components": [
@@ -185,7 +194,7 @@ def write_scenery(w):
         {"type": "MeshRenderer", "shape": "Cylinder", "materials": [mat("rope")]}]}})
     w.write(T_PILLAR, solid("Pillar", "Cylinder", "stone", "Wall", CYL))
     w.write(T_ROCK, solid("Rock", "Sphere", "rock", "Wall", BALL))
-    w.write(T_ISLAND, solid("Island", "Cylinder", "island", "Surface", CYL))
+    w.write(T_ISLAND, with_world_materials(solid("Island", "Cylinder", "island", "Surface", CYL), "island"))
     w.write(T_WALL, solid("StoneWall", "Box", "stone", "Wall", BOX))
     write_breakable_props(w)
 
@@ -332,6 +341,25 @@ def door_node(name, node_id, z, opening, height, material, lintel=True):
             "children": children}
 
 
+# The finish sign's chequer: black squares on the yellow board (22 x 5 at height 32), two
+# rows of eight cells with every other cell filled, standing just proud of its face.
+SIGN_CHECK = {"cols": 8, "rows": 2, "width": 22.0, "height": 5.0, "centre_y": 32.0, "z": -1.1, "depth": 0.3}
+
+
+def sign_checks():
+    c = SIGN_CHECK
+    cell_w, cell_h = c["width"] / c["cols"], c["height"] / c["rows"]
+    nodes = []
+    for row in range(c["rows"]):
+        y = c["centre_y"] - c["height"] / 2.0 + cell_h * (row + 0.5)
+        for cell in range(row % 2, c["cols"], 2):  # rows start one cell apart: a chequer
+            x = -c["width"] / 2.0 + cell_w * (cell + 0.5)
+            node = flow_piece("SignCheck", "Box", "top_black", (x, y, c["z"]), (cell_w, cell_h, c["depth"]))
+            del node["tag"]  # drawn only: left with the scene's default tag
+            nodes.append(node)
+    return nodes
+
+
 def write_checkpoint_and_finish(w):
     # The hero stops 35 units short of the checkpoint's centre, between the two doors, with
     # the camp fire ahead of him on the left.
@@ -368,6 +396,7 @@ def write_checkpoint_and_finish(w):
             flow_piece("RightPillar", "Box", "finish", (18, 13, 0), (5, 26, 5), "Wall", BOX),
             flow_piece("Lintel", "Box", "finish", (0, 27.5, 0), (42, 4, 5)),
             flow_piece("Sign", "Box", "top_yellow", (0, 32, 0), (22, 5, 2)),
+            *sign_checks(),
             {"name": "LeftDoor", "id": "gate_left", "position": [-15.5, 0, 0], "children": [
                 flow_piece("Board", "Box", "top_white", (7.75, 12.5, 0), (15.5, 25, 1.5)),
                 flow_piece("Check", "Box", "top_black", (7.75, 18, -0.9), (15.5, 2.5, 0.4))]},
@@ -827,6 +856,14 @@ def help_sign():
                          box_piece("Dot", "top_red", (0, -1.8, 0), (1.1, 1.0, 0.7))]}
 
 
+def help_anchor():
+    """The sign hangs from an anchor that PuppetFollow keeps level with the hostage's hips, so
+    it stays over her as her body moves."""
+    return {"name": "HelpAnchor",
+            "components": [{"type": "PuppetFollow", "followTarget": "#" + bone_id("Hips"), "ShouldFollow": True}],
+            "children": [help_sign()]}
+
+
 def tutorial_hand():
     """The hand that points at the chain once no attacker is left; hidden until then."""
     x = CHAIN_POST_X * 0.55
@@ -897,7 +934,7 @@ def hostage_template(hostage_type):
         hostage["onBoardingHand"] = "#hand"
     puppet = puppet_node(17, 0.95, "HostagePuppet", (0, 0, 0), 60)
     puppet["id"] = "hostage_puppet"
-    children = [character_anim("anim/controllers/hostage.json", 17, 0.95, HOSTAGE_LOOKS), help_sign(), puppet]
+    children = [character_anim("anim/controllers/hostage.json", 17, 0.95, HOSTAGE_LOOKS), help_anchor(), puppet]
     if chained:
         children += [tutorial_hand(), hostage_chain()]
     # The volume a bot's body must enter to kill the hostage: its own figure, a little wider.
@@ -1569,14 +1606,20 @@ PALETTES = [
 ]
 
 
-# Per world: the deck, the darker deck (bridges), the sea and its foam. Bots wear the
-# zoning's clothes, chosen to stand out from these.
+# Per world: the deck, the darker deck (bridges), the round islands, the ramps, the sea and
+# its foam. Bots wear the zoning's clothes, chosen to stand out from these. Lagoon keeps the
+# plain island and ramp colours.
 WORLD_LOOKS = {
-    "Lagoon": {"deck": "#D9B77E", "deck_dark": "#A7794A", "water": ("#1FA3D6", "#D8F3FF")},
-    "Canyon": {"deck": "#C98A5A", "deck_dark": "#8E5636", "water": ("#2E8C8C", "#CFEDE4")},
-    "Glacier": {"deck": "#A9BCCB", "deck_dark": "#6E8498", "water": ("#2F5F8F", "#E6F4FF")},
-    "Mangrove": {"deck": "#A39260", "deck_dark": "#6A5A3A", "water": ("#3F7F5F", "#B8DCC0")},
-    "Dusk Reef": {"deck": "#B098A0", "deck_dark": "#6E5670", "water": ("#35407F", "#F0B8A0")},
+    "Lagoon": {"deck": "#D9B77E", "deck_dark": "#A7794A", "island": "#7DBB5A", "ramp": "#B88A4A",
+               "water": ("#1FA3D6", "#D8F3FF")},
+    "Canyon": {"deck": "#C98A5A", "deck_dark": "#8E5636", "island": "#D9A066", "ramp": "#A86A42",
+               "water": ("#2E8C8C", "#CFEDE4")},
+    "Glacier": {"deck": "#A9BCCB", "deck_dark": "#6E8498", "island": "#F2F8FC", "ramp": "#8FA6B8",
+               "water": ("#2F5F8F", "#E6F4FF")},
+    "Mangrove": {"deck": "#A39260", "deck_dark": "#6A5A3A", "island": "#5E8A3E", "ramp": "#8A7A4C",
+               "water": ("#3F7F5F", "#B8DCC0")},
+    "Dusk Reef": {"deck": "#B098A0", "deck_dark": "#6E5670", "island": "#9A7FA8", "ramp": "#8C7280",
+               "water": ("#35407F", "#F0B8A0")},
 }
 
 
@@ -1594,7 +1637,7 @@ def with_world_materials(template, kind, node=None):
 
 def write_world_materials(w):
     for zoning, looks in sorted(WORLD_LOOKS.items()):
-        for kind in ("deck", "deck_dark"):
+        for kind in ("deck", "deck_dark", "island", "ramp"):
             w.write(world_material_path(zoning, kind), {"asset": "Material", "shader": "Lit", "colors": [
                 {"name": "_Color", "value": looks[kind]}]})
         sea, foam = looks["water"]
