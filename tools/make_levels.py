@@ -1394,6 +1394,12 @@ def segment_distance(p, a, b):
     return math.hypot(p[0] - a[0] - ax * t, p[1] - a[1] - az * t)
 
 
+# How far each prop reaches on the deck from its centre, turned any way: half the diagonal of
+# the largest crate (9 a side), of a pane (14 long) and of a barrel (5 wide).
+PROP_FOOTPRINT = {T_CRATE: 9 * 0.71, T_GLASS: 7.1, T_BARREL: 3.6}
+PROP_GAP = 1.0
+
+
 def props_for(shape, rng, count, bots=(), hostages=()):
     """Crates, glass and barrels along the deck edges, never across a bot's or a hostage's
     sight of the hero (a prop there would hide it, and the hero would run past it)."""
@@ -1406,8 +1412,10 @@ def props_for(shape, rng, count, bots=(), hostages=()):
     # from the side (a generated level shifts sections sideways), so its sight sweeps the deck.
     viewers = [shape_fraction(shape, v["position"]) * total for v in hostages]
     out = []
+    placed = []  # (x, z, footprint radius) of the props so far: no two may share space
     for i in range(count):
         template = rng.choice(PROPS)
+        radius = PROP_FOOTPRINT[template]
         for _attempt in range(12):
             if after_bots:  # just behind a bot, where it never stands between him and the hero
                 f = after_bots[i % len(after_bots)] + rng.uniform(8, 30) / total
@@ -1421,10 +1429,12 @@ def props_for(shape, rng, count, bots=(), hostages=()):
             nx, nz = d[1], -d[0]
             pos = [p[0] + nx * off, p[1], p[2] + nz * off]
             reach = 8.5 if template == T_GLASS else 7
-            if all(segment_distance((pos[0], pos[2]), a, b) > reach for a, b in lines):
+            clear = all(math.hypot(pos[0] - x, pos[2] - z) > radius + r + PROP_GAP for x, z, r in placed)
+            if clear and all(segment_distance((pos[0], pos[2]), a, b) > reach for a, b in lines):
                 break
         else:
             continue  # no free place on this section: one prop fewer
+        placed.append((pos[0], pos[2], radius))
         yaw = math.degrees(math.atan2(d[0], d[1]))
         if template == T_CRATE:
             size = rng.uniform(6, 9)
