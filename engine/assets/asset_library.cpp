@@ -43,6 +43,8 @@ std::vector<std::string> SummarizeProblems(const std::vector<DataProblem>& probl
     return std::string();
   };
   std::unordered_map<std::string, std::size_t> followOnsOf;  // by root file
+  // The files that name a root file directly, so that the reader finds the reference to mend.
+  std::unordered_map<std::string, std::vector<std::string>> usersOf;
   struct Group {
     const DataProblem* first;
     std::vector<std::string> files;
@@ -53,6 +55,9 @@ std::vector<std::string> SummarizeProblems(const std::vector<DataProblem>& probl
     if (!p.cause.empty()) {
       if (const std::string root = rootOf(p.cause); !root.empty()) {
         ++followOnsOf[root];
+        std::vector<std::string>& users = usersOf[root];
+        if (p.cause == root && std::find(users.begin(), users.end(), p.file) == users.end())
+          users.push_back(p.file);
         continue;
       }
     }
@@ -74,14 +79,22 @@ std::vector<std::string> SummarizeProblems(const std::vector<DataProblem>& probl
     if (group.files.size() > 1)
       line += " (also in " + std::to_string(group.files.size() - 1) + " other file(s))";
     std::size_t followOns = 0;
+    std::vector<std::string> users;
     for (const std::string& file : group.files) {
       if (auto it = followOnsOf.find(file); it != followOnsOf.end()) {
         followOns += it->second;
         it->second = 0;  // counted once, with the file's first problem
+        for (const std::string& user : usersOf[file])
+          if (std::find(users.begin(), users.end(), user) == users.end()) users.push_back(user);
       }
     }
-    if (followOns > 0)
+    if (followOns > 0) {
       line += "; it caused " + std::to_string(followOns) + " follow-on problem(s) in files that use it";
+      constexpr std::size_t kUsersNamed = 3;
+      for (std::size_t i = 0; i < users.size() && i < kUsersNamed; ++i)
+        line += (i == 0 ? ", named by " : ", ") + users[i];
+      if (users.size() > kUsersNamed) line += " and " + std::to_string(users.size() - kUsersNamed) + " more";
+    }
     lines.push_back(std::move(line));
   }
   if (left > 0) lines.push_back("... and " + std::to_string(left) + " more problem(s) not listed");

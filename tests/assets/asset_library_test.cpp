@@ -565,7 +565,8 @@ TEST(ProblemSummary, ListsRootsOnceCountsFollowOnsAndStops) {
   EXPECT_EQ(lines[0], "anim/clip.json: tracks[0]: unknown bone");
   EXPECT_EQ(lines[1],
             "templates/a.json: Anim: the clip animates a bone that is not there (also in 1 other "
-            "file(s)); it caused 3 follow-on problem(s) in files that use it");
+            "file(s)); it caused 3 follow-on problem(s) in files that use it, named by "
+            "levels/repo.json");
   EXPECT_EQ(lines[2], "levels/level_2.json: x: the template \"t.json\" could not be read");
 
   std::vector<DataProblem> many;
