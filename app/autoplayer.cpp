@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
 #include "app/advert_panels.h"
 #include "app/screen_buttons.h"
@@ -140,10 +139,8 @@ bool SegmentMeetsCollider(const Vec3& a, const Vec3& b, const Collider& collider
 // A bot still standing. One already struck down may stay targetable for a moment (a holder's
 // lethal hit leaves it recorded as Hit while it dies), but another arrow at it only flies on
 // past it, by the hostage it just let go.
-// A cause of death may be recorded for a bot that lives on (a head hit that a giant takes):
-// what tells is whether its kill is running.
 bool IsWorthShooting(const Bot& bot) {
-  return bot.IsTargetable() && !bot.IsDying();
+  return bot.IsTargetable() && bot.GetDeathType() == DeathType::NONE;
 }
 
 // The death type a killed bot reports, by name.
@@ -404,22 +401,12 @@ bool AutoPlayer::AimAtBot(const Bow& bow, const SceneObject& object, Aim& aim) {
       {"head", head + kUp * (2.0f * edge)},
       {"head", head + (kUp + side) * edge},
       {"head", head + (kUp - side) * edge}};
-  // A spot behind the bot's shield is kept for last: the shield stops the arrow, but three
-  // of them break it, and then the bot stands open.
-  std::optional<Aim> onShield;
   for (const auto& [part, point] : spots) {
     if (holding && std::string_view(part) == "body") continue;
     aim.part = part;
-    if (!Sight(bow, object, point, aim, kArrowClearance)) continue;
-    if (!aim.onShield) return true;
-    if (!onShield) {
-      onShield = aim;
-      onShield->part = "shield";
-    }
+    if (Sight(bow, object, point, aim, kArrowClearance)) return true;
   }
-  if (!onShield) return false;
-  aim = *onShield;
-  return true;
+  return false;
 }
 
 bool AutoPlayer::AimAtChain(const Bow& bow, const SceneObject& hostage, Aim& aim) {
@@ -504,7 +491,6 @@ bool AutoPlayer::Sight(const Bow& bow, const SceneObject& target, const Vec3& po
   }
   aim.world = under->point;
   aim.under = Describe(under->object);
-  aim.onShield = under->object->HasTag("Shield");
   return true;
 }
 

@@ -64,11 +64,10 @@ class AutoPlayer : public WorldService {
   struct Aim {
     Vec2 screen{0};
     Vec3 world{0};
-    std::string part;           // "head", "body", "shield" or "chain"
+    std::string part;           // "head", "body" or "chain"
     std::string target;         // the target's object name
     std::string under;          // what lies under the finger
     const void* key = nullptr;  // the object aimed at, to notice a new target
-    bool onShield = false;      // the finger is on the bot's shield, not on the bot
   };
 
   // Runs as the frame's input is delivered: what it taps reaches the bow in this frame.

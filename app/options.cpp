@@ -171,10 +171,6 @@ std::optional<int> ParseOptions(int argc, char** argv, ProgramOptions& o) {
   app.add_flag("--gdpr", o.gdpr, "Privacy rules apply to the player (the privacy button shows)");
   app.add_flag("--debug-menu", o.debugMenu,
                "Development build: a small button opens the debug menu over the game");
-  app.add_option("--arrows", o.arrows,
-                 "Development: load the bow with arrows of this type: Default, Frost, Explosive "
-                 "or Combo1")
-      ->check(CLI::IsMember({"Default", "Frost", "Explosive", "Combo1"}));
   try {
     app.parse(argc, argv);
     if (!levels.empty()) {

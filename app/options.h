@@ -42,9 +42,6 @@ struct ProgramOptions {
   bool gdpr = false;
   // Development build: the in-game debug menu's button shows.
   bool debugMenu = false;
-  // Development: the bow is loaded with arrows of this type ("Explosive"...); empty: as the
-  // level has it.
-  std::string arrows;
 };
 
 // "A-B" with 1 <= A <= B; none for anything else.

@@ -31,10 +31,8 @@
 #include "engine/render/snapshot.h"
 #include "engine/services/localization.h"
 #include "engine/ui/ui_overlay_renderer.h"
-#include "game/register_game_types.h"
 #include "game/runtime/development_mode.h"
 #include "game/flow/game_controller.h"
-#include "game/hero/arrow_manager.h"
 #include "game/hero/prop_tags.h"
 #include "game/runtime/constants.h"
 #include "game/runtime/event_manager.h"
@@ -205,7 +203,6 @@ int RunProgram(const ProgramOptions& options) {
     return problems;
   });
   library.RequireScenes({GameScenes::Names.begin(), GameScenes::Names.end()});
-  RequireTaggedComponents(library);
   // Every file is checked before play, so a data fault stops the start, never a level.
   std::vector<DataProblem> problems = library.ValidateAll();
   AddPropTagProblems(library, problems);
@@ -345,23 +342,6 @@ int RunProgram(const ProgramOptions& options) {
       }
     });
   });
-
-  if (!options.arrows.empty()) {
-    Arrow::Type type = Arrow::Type::Default;
-    for (const auto& [value, name] : EnumNames<Arrow::Type>::kEntries)
-      if (options.arrows == name) type = value;
-    // Loaded once the level's bow exists, and again at the first tap, over whatever the
-    // level's own start loaded meanwhile.
-    world.sceneLoaded.Add([&world, type](int index) {
-      if (index != GameScenes::Game) return;
-      auto load = [&world, type] {
-        if (ArrowManager* arrows = world.FindFirst<ArrowManager>(); arrows && arrows->HasArrowType(type))
-          arrows->LoadArrow(type);
-      };
-      load();
-      EventManager::StartListening(Events::OnGameStarted, [load](const EventPayload&) { load(); });
-    });
-  }
 
   int exitCode = 0;
   if (options.headless) {

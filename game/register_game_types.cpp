@@ -1,6 +1,5 @@
 #include "game/register_game_types.h"
 
-#include "engine/assets/asset_library.h"
 #include "game/debug/register_debug_types.h"
 #include "game/enemies/bot.h"
 #include "game/enemies/bot_anim.h"
@@ -237,17 +236,6 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterAsset<LevelObjectV2>("LevelObjectV2");
   TypeRegistry::RegisterAsset<LevelObjectV2List>("LevelObjectV2List");
   RegisterDebugTypes();
-}
-
-}  // namespace ql
-
-namespace ql {
-
-void RequireTaggedComponents(AssetLibrary& library) {
-  // An arrow asks the nearest NinjaBotProps above the collider it enters.
-  library.RequireForTag("Shield", "no NinjaBotProps on it or above it", [](const SceneObject& o) {
-    return o.GetInParents<NinjaBotProps>() != nullptr;
-  });
 }
 
 }  // namespace ql

@@ -746,54 +746,8 @@ def complete_bot(root, bot_type, bulk):
         root["components"].append({"type": "BotBike", "bike": "#bike", "shouldDismantle": True})
 
 
-# The ninja's shield: the prop object (unscaled, so that an arrow stuck in it keeps its shape)
-# carries the "Shield" collider and NinjaBotProps; the plate under it is what shows. Four
-# material slots, as the shield's struck look goes into slots 0 and 3.
-T_BROKEN_SHIELD = "templates/bots/broken_shield.json"
-SHIELD_STRUCK = "shield_struck"
-SHIELD_SIZE = (0.6, 7.0, 5.0)
-
-
-def ninja_shield(s):
-    size = [c * s for c in SHIELD_SIZE]
-    plate = box_piece("Plate", "shield", (0, 0, 0), size)
-    plate["components"][0]["materials"] = [mat("shield")] * 4
-    boss = box_piece("Boss", "metal", (-0.35 * s, 0, 0), (0.4 * s, 1.6 * s, 1.6 * s))
-    # Turned on the forearm so that its face, not its edge, meets the hero's arrows: an arrow
-    # stuck in it (turned -75 degrees about the prop's up axis) then points into the face.
-    return {"name": "Shield", "tag": "Shield", "position": r3((-0.4 * s, -1.6 * s, 1.4 * s)), "rotation": [0, -90, 0],
-            "components": [
-        {"type": "BoxCollider", "size": r3(size)},
-        {"type": "NinjaBotProps", "bot": "#bot", "MAX_ARROWS_TO_BREAK_SHIELD": 3,
-         "channel0Material": mat(SHIELD_STRUCK), "channel3Material": mat(SHIELD_STRUCK),
-         "brokenShield": T_BROKEN_SHIELD, "impactParticle": ARROW_DIR + "/effects/arrow_hit.json"}],
-        "children": [plate, boss]}
-
-
-def write_broken_shield(w):
-    """The struck look of a ninja's shield and the pieces it breaks into: four shards of the
-    plate and its boss, tilted into one another so that they spring apart as they fall on the
-    path or into the water."""
-    w.write(mat(SHIELD_STRUCK), {"asset": "Material", "shader": "Lit",
-                                 "colors": [{"name": "_Color", "value": "#8A939C"}]})
-    h, d = SHIELD_SIZE[1] / 2, SHIELD_SIZE[2] / 2
-    shards = []
-    for i, (y, z, rot) in enumerate(((h / 2, d / 2, (0, 0, 14)), (h / 2, -d / 2, (9, 0, -11)),
-                                     (-h / 2, d / 2, (-12, 0, 7)), (-h / 2, -d / 2, (6, 0, -16)))):
-        piece = box_piece("Shard%d" % i, "shield", (0, y, z), (SHIELD_SIZE[0], h * 0.95, d * 0.95), collider=BOX)
-        piece["rotation"] = list(rot)
-        shards.append(piece)
-    shards.append(box_piece("Boss", "metal", (-0.35, 0, 0), (0.4, 1.6, 1.6), collider=BOX))
-    for piece in shards:
-        # Out of the way of sight lines and ground probes, like the ice of a broken bot.
-        piece["layer"] = 2
-        piece["components"].append({"type": "RigidBody", "mass": 4, "angularDrag": 0.5})
-    w.write(T_BROKEN_SHIELD, {"template": {"name": "BrokenShield", "children": shards}})
-
-
 def write_bots(w):
     write_bot_assets(w)
-    write_broken_shield(w)
     for stem, (bot_type, height, bulk, looks) in sorted(BOT_LOOKS.items()):
         s = height / 18.0
         extras = []
@@ -802,7 +756,8 @@ def write_bots(w):
             extras.append(("RightHand", box_piece("Gun", "metal", (0, -1.2 * s, 1.6 * s), (1.0 * s, 1.2 * s, 4 * s),
                                                   node_id="gun")))
         if bot_type == "Ninja":
-            extras.append(("LeftForeArm", ninja_shield(s)))
+            extras.append(("LeftForeArm", box_piece("Shield", "shield", (-0.4 * s, -1.6 * s, 1.4 * s),
+                                                    (0.6 * s, 7 * s, 5 * s), "Shield", BOX)))
         if bot_type == "BotInBike":
             root_children.append({"name": "Bike", "id": "bike", "children": [
                 box_piece("Frame", "bike", (0, 4.5, 0), (2.5, 3, 12), "BotVehicle", BOX),
@@ -818,8 +773,6 @@ def write_bots(w):
             {"type": "Bot", "botType": bot_type, "hip": "#" + bone_id("Hips"), "head": "#" + bone_id("Head")}],
             "children": [anim] + root_children + [puppet_node(height, bulk, "Puppet", seat, 100 * bulk)]}
         complete_bot(root, bot_type, bulk)
-        if bot_type == "Ninja":
-            root["id"] = "bot"  # the shield names its carrier
         if bot_type == "HoldingHostage":
             add_hostage_spawner(root)
         w.write("templates/bots/%s.json" % stem, {"template": on_character_layer(root)})

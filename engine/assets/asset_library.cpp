@@ -481,7 +481,6 @@ SceneObject* AssetLibrary::Template(std::string_view path) {
   templates_[key] = root;
   reader.ReadPendingFields();
   loading_.erase(key);
-  if (reader.Errors() == 0) CheckTagPromises(key, *root, root->Name());
   if (reader.Errors() > 0) {
     templates_.erase(key);
     world_.DestroyTemplate(*root);
@@ -538,16 +537,6 @@ std::shared_ptr<void> AssetLibrary::Asset(std::string_view path, const AssetType
   return asset;
 }
 
-void AssetLibrary::CheckTagPromises(const std::string& file, const SceneObject& object,
-                                    const std::string& path) {
-  for (const TagRule& rule : tagPromises_) {
-    if (object.Tag() == rule.tag && !rule.holds(object))
-      AddProblem(file, path, "tagged \"" + rule.tag + "\" but " + rule.lacking);
-  }
-  for (const Transform* child : object.GetTransform().Children())
-    CheckTagPromises(file, child->Object(), path + "." + child->Object().Name());
-}
-
 AssetLibrary::StagedScene* AssetLibrary::Stage(std::string_view path) {
   const std::string key = FileReader::Normalize(path);
   if (auto it = scenes_.find(key); it != scenes_.end()) return &it->second;
@@ -572,10 +561,6 @@ AssetLibrary::StagedScene* AssetLibrary::Stage(std::string_view path) {
   }
   for (const Json& node : json["objects"]) scene.roots.push_back(reader.BuildNode(node, nullptr));
   reader.ReadPendingFields();
-  if (reader.Errors() == 0) {
-    for (const SceneObject* root : scene.roots)
-      if (root) CheckTagPromises(key, *root, root->Name());
-  }
   scene.ok = reader.Errors() == 0 && !scene.name.empty();
   return &scene;
 }

@@ -97,13 +97,6 @@ class AssetLibrary {
   void RequireScenes(std::vector<std::string> namesByBuildIndex) {
     requiredScenes_ = std::move(namesByBuildIndex);
   }
-  // A tag that promises a component: every object of a template or scene carrying the tag
-  // must satisfy holds (say, carry the component on itself or an ancestor), or the file has
-  // a problem naming the object and what it lacks.
-  using TagPromise = std::function<bool(const SceneObject&)>;
-  void RequireForTag(std::string tag, std::string lacking, TagPromise holds) {
-    tagPromises_.push_back({std::move(tag), std::move(lacking), std::move(holds)});
-  }
   // Reads the scene list, every JSON file under the data folder, then every scene the list
   // names (the game's own start); returns the problems of all of them. An empty folder, a
   // missing scene list or one without the required scenes at their indices is a problem.
@@ -152,13 +145,6 @@ class AssetLibrary {
   std::unordered_map<std::string, PlainFileCheck> plainFolders_;
   std::unordered_map<std::string, std::string> pictures_;  // path: why it cannot be drawn
   std::vector<std::string> requiredScenes_;
-  struct TagRule {
-    std::string tag;
-    std::string lacking;
-    TagPromise holds;
-  };
-  std::vector<TagRule> tagPromises_;
-  void CheckTagPromises(const std::string& file, const SceneObject& object, const std::string& path);
   std::size_t filesChecked_ = 0;
   std::vector<DataProblem> problems_;
 };

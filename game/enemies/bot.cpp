@@ -9,7 +9,6 @@
 #include "engine/render/material.h"
 #include "engine/render/segmented_renderer.h"
 #include "game/enemies/bot_bike.h"
-#include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
 #include "game/enemies/hostage_spawner.h"
 #include "game/enemies/i_bot_state.h"
@@ -217,33 +216,6 @@ SceneObject& Bot::InstantiateGO(const SceneObject& original) {
   return GetWorld().Instantiate(original);
 }
 
-void Bot::SetMaterialOnSlots(const std::set<int>& slots, const std::shared_ptr<Material>& material) {
-  SegmentedRenderer* renderer = botMeshRenderer.Get();
-  if (!renderer || !material) return;
-  std::vector<std::shared_ptr<Material>> materials = renderer->SharedMaterials();
-  for (int i : slots) {
-    if (i >= 0 && i < static_cast<int>(materials.size()))
-      materials[static_cast<std::size_t>(i)] = material;
-  }
-  renderer->SetSharedMaterials(std::move(materials));
-}
-
-void Bot::SetHipBodiesKinematic(bool kinematic) {
-  SceneObject* hipObject = hip.Get();
-  if (!hipObject) return;
-  for (RigidBody* body : hipObject->GetAllInChildren<RigidBody>(true)) body->SetKinematic(kinematic);
-}
-
-void Bot::LeaveFrostBreakFigure() {
-  const SceneObject* figure = FrostBreakObject();
-  if (!figure) return;
-  SceneObject& pieces = InstantiateGO(*figure);
-  Transform& t = pieces.GetTransform();
-  t.SetPosition(GetTransform().Position() + t.Position());
-  t.SetLocalRotation(GetTransform().LocalRotation());
-  if (FrozenBot* frozen = pieces.Get<FrozenBot>()) frozen->HandleBreak();
-}
-
 // ---- per frame and per physics step ----
 
 void Bot::Update() {
@@ -363,16 +335,6 @@ void Bot::ActivateRagdollIfKinematic() {
 
 // ---- arrows ----
 
-bool Bot::IsDying() const {
-  if (botState == BotState::KillWithFinalShot) return true;
-  // A kill asked for from inside a hit state's entry runs while that hit state is the one
-  // recorded (a blast records HitWithExplosion): the running object tells.
-  if (!currentBotState) return false;
-  const auto kill = static_cast<std::size_t>(BotState::KillWithFinalShot);
-  return currentBotState == botTypeToBotStatesDict[kill] ||
-         currentBotState == defaultBotStatesDict[kill];
-}
-
 bool Bot::IsHitAtPartTerminal(const RigidBody* part) const {
   return !IsHeadPart(part) && maxHitCount == arrowHitCount + 1;
 }
@@ -397,9 +359,9 @@ void Bot::HandleArrowHit(Arrow& arrow, RigidBody* part) {
   }
   lastHitPartRB = part;
   lastHitArrowType = arrow.ArrowType();
-  // A dying bot stays dying: every arrow is counted (and an ordinary or volley arrow still
-  // sticks), but no hit state is asked for, which would stand it up as a target again.
-  const bool dying = IsDying();
+  // While the kill is recorded the ragdoll is dying: a request for a hit state would only
+  // re-enter the kill, so ordinary and explosive arrows are counted and nothing more.
+  const bool dying = botState == BotState::KillWithFinalShot;
   auto stick = [&] {
     if (RigidBody* body = arrow.Body()) body->SetKinematic(true);
     if (part) arrow.GetTransform().SetParent(&part->GetTransform());
@@ -407,14 +369,14 @@ void Bot::HandleArrowHit(Arrow& arrow, RigidBody* part) {
   switch (arrow.ArrowType()) {
     case Arrow::Type::Combo1:
       stick();
-      if (!dying) ChangeState(BotState::HitWithCombo1Arrow);
+      ChangeState(BotState::HitWithCombo1Arrow);
       break;
     case Arrow::Type::Explosive:
       if (!dying) ChangeState(BotState::HitWithExplosiveArrow);
       break;
     case Arrow::Type::Frost:
       arrow.HandleDestroy();
-      if (!dying) ChangeState(BotState::HitWithFrostArrow);
+      ChangeState(BotState::HitWithFrostArrow);
       break;
     case Arrow::Type::Default:
       stick();

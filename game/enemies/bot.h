@@ -100,9 +100,6 @@ class Bot : public Component, public ITarget {
   // An arrow stuck in the bot met a wall: the torso stays where it is, the limbs hang.
   void HandleArrowWallHit();
   BotState GetBotState() const { return botState; }
-  // The kill is running: recorded as KillWithFinalShot, or running the kill while the hit
-  // state that asked for it is the one recorded.
-  bool IsDying() const;
   // Records a state without running any state object; for tools and the readers' tests.
   void SetBotState(BotState state) { botState = state; }
 
@@ -120,13 +117,6 @@ class Bot : public Component, public ITarget {
   // Triggers are exclusive: setting one clears the one set before.
   void UpdateAnimationTrigger(const std::string& trigger);
   SceneObject& InstantiateGO(const SceneObject& original);
-  // The shattered-ice figure of a frozen bot that breaks, placed where the bot stands and
-  // flying apart; nothing without a frostBreakObject.
-  void LeaveFrostBreakFigure();
-  // Puts the material into those slots of the bot's renderer (nothing without either).
-  void SetMaterialOnSlots(const std::set<int>& slots, const std::shared_ptr<Material>& material);
-  // Every rigid body under the hip: frozen stiff, or free again.
-  void SetHipBodiesKinematic(bool kinematic);
   // (from, to) after every recorded change.
   CallbackList<BotState, BotState> onBotStateChange;
   IBotState* CurrentBotState() const { return currentBotState; }

@@ -15,16 +15,12 @@
 #include "game/enemies/states/bot_kill.h"
 #include "game/enemies/states/bot_rebalance.h"
 #include "game/enemies/states/bot_walk.h"
-#include "game/enemies/states/giant_bot_hit_with_explosive_arrow.h"
-#include "game/enemies/states/giant_bot_hit_with_frost.h"
 #include "game/enemies/states/holding_hostage_dead.h"
 #include "game/enemies/states/holding_hostage_hit.h"
 #include "game/enemies/states/holding_hostage_idle.h"
 #include "game/enemies/states/holding_hostage_kill.h"
 #include "game/enemies/states/holding_hostage_walk.h"
 #include "game/enemies/states/hulk_bot_walk.h"
-#include "game/enemies/states/ninja_bot_rebalancing_after_prop.h"
-#include "game/enemies/states/ninja_bot_shield_destroyed.h"
 
 namespace ql {
 
@@ -61,16 +57,15 @@ void Bot::RegisterStates() {
     case BotType::Default:
       break;
     case BotType::Giant:
-      own(BotState::HitWithExplosiveArrow, std::make_unique<GiantBotHitWithExplosiveArrow>(*this));
-      own(BotState::HitWithFrostArrow, std::make_unique<GiantBotHitWithFrost>(*this));
+      // The giant's own frost and explosive-arrow reactions (HitWithFrostArrow,
+      // HitWithExplosiveArrow) register here.
       break;
     case BotType::HulkWithGun:
       own(BotState::Walking, std::make_unique<HulkBotWalk>(*this));
       break;
     case BotType::Ninja:
-      own(BotState::PropDestroyed, std::make_unique<NinjaBotShieldDestroyed>(*this));
-      own(BotState::RebalancingAfterPropDestroyed,
-          std::make_unique<NinjaBotRebalancingAfterProp>(*this));
+      // The ninja's shield states (PropDestroyed, RebalancingAfterPropDestroyed) register
+      // here.
       break;
     case BotType::HoldingHostage:
       own(BotState::Idle, std::make_unique<HoldingHostageIdle>(*this));

@@ -42,9 +42,6 @@ constexpr float kSurfaceBlastLift = 3;
 // How far a body hit drives the arrow on from where its tip met the part: through a torso,
 // so that a body flung back against a wall meets it with the tip and is pinned there.
 constexpr float kBodyPenetration = 3.5f;
-// An arrow glancing off a shield keeps this share of its speed, turned back, and a small lift.
-constexpr float kGlanceRebound = 0.1f;
-constexpr float kGlanceLift = 20;
 // A head is too small for that: the arrow stays with its tip in it, its shaft in view.
 constexpr float kHeadPenetration = 0.5f;
 
@@ -132,7 +129,6 @@ void Arrow::Awake() {
 }
 
 void Arrow::Init() {
-  ++flight_;
   if (ParticleSystem* effect = m_ParticleSystem.Get()) effect->Play();
   if (SceneObject* holder = ParticleSystemParent.Get()) holder->SetActive(true);
   if (TrailRenderer* ribbon = trail.Get()) {
@@ -273,7 +269,17 @@ void Arrow::HandleContact(Collider& other) {
       Destructible* glass = NearestAncestor<Destructible>(entered);
       if (glass && glass->HandleDestroy()) Haptic(HapticKind::MediumImpact);
     }
-    if (!IsArrowHooked && tag == "Shield") HandleShieldHit(entered);
+    if (!IsArrowHooked && tag == "Shield") {
+      IsArrowHooked = true;
+      NinjaBotProps* shield = NearestAncestor<NinjaBotProps>(entered);
+      const bool held = shield && shield->HandleSwordHit(GetTransform().Position(), *this);
+      if (held) {
+        DisableTrailIfAny();
+      } else {
+        IsArrowHooked = false;
+      }
+      Sound(Audios::ArrowWallHit);
+    }
     if (!IsArrowHooked && tag == "BotVehicle") {
       IsArrowHooked = true;
       if (RigidBody* body = rigidBody_.Get()) body->SetKinematic(true);
@@ -319,40 +325,6 @@ void Arrow::HandleContact(Collider& other) {
 
   if (!IsArrowHooked) return;
   if (arrowType == Type::Explosive) SendExplosionEvent(tag);
-}
-
-// The shield rings and holds the first arrow; a later one glances off it, and the one that
-// breaks it (or an explosive one, which bursts it) goes with it or flies on. An object
-// tagged "Shield" that is no shield, or one already broken, is nothing to the arrow.
-void Arrow::HandleShieldHit(SceneObject& entered) {
-  NinjaBotProps* shield = NearestAncestor<NinjaBotProps>(entered);
-  if (!shield || shield->IsShieldDetached()) return;
-  Sound(Audios::ArrowWallHit);
-  IsArrowHooked = true;
-  if (shield->HandleSwordHit(GetTransform().Position(), *this)) {
-    DisableTrailIfAny();
-    return;
-  }
-  IsArrowHooked = false;
-  // Handed back to its pool with the broken shield's arrows, or through a shield that is
-  // gone: nothing more to do here.
-  if (!Object().ActiveSelf() || shield->IsShieldDetached()) return;
-  GlanceOff();
-}
-
-void Arrow::GlanceOff() {
-  // Spent: it falls away from the shield toward the bow and resolves nothing more.
-  IsArrowHooked = true;
-  reachedDeath = true;
-  DisableTrailIfAny();
-  if (Collider* c = collider_.Get()) c->SetTrigger(false);
-  if (RigidBody* body = rigidBody_.Get()) {
-    const Vec3 back = -body->Velocity() * kGlanceRebound + Vec3(0, kGlanceLift, 0);
-    body->SetKinematic(false);
-    body->SetMass(kDroppedMass);
-    body->SetUseGravity(true);
-    body->SetVelocity(back);
-  }
 }
 
 void Arrow::HandlePuppetHit(Collider& part) {

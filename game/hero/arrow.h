@@ -55,9 +55,6 @@ class Arrow : public Component {
   RigidBody* HitPart() const;
   Bot* HitBot() const;
   bool ShouldCheckForDeath() const { return shouldCheckForDeath; }
-  // Counts this arrow's flights: whoever keeps a pooled arrow past its flight (a shield that
-  // holds it) tells by this whether it is still the same flight.
-  std::uint32_t Flight() const { return flight_; }
 
   // Prepares a pooled arrow for a new flight; the bow then places it and sets its velocity.
   void Init();
@@ -81,8 +78,6 @@ class Arrow : public Component {
   void KeepAheadAwake();
   void HandleContact(Collider& other);
   void HandlePuppetHit(Collider& part);
-  void HandleShieldHit(SceneObject& entered);
-  void GlanceOff();
   void PinToWall();
   void StickInto();
   void CheckIfArrowIsInAir();
@@ -108,7 +103,6 @@ class Arrow : public Component {
   Vec3 startingScale{1};
   double nextAirCheck_ = -1;  // game time of the next CheckIfArrowIsInAir; negative: none
   std::array<std::string, 3> effectPoolKeys_;
-  std::uint32_t flight_ = 0;
 };
 
 template <>

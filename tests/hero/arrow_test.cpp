@@ -262,9 +262,7 @@ TEST_F(ArrowFlight, AnExplosiveArrowSetsOffAnExplosivePropFliesOnAndReturnsWhenS
   EXPECT_EQ(blasts.size(), 1u);
 }
 
-// An explosive arrow bursts the shield and goes on to the bot; an ordinary one that the
-// shield does not hold glances off it and never reaches the bot.
-TEST_F(ArrowFlight, AShieldStopsTheArrowsItDoesNotHoldUnlessItBreaks) {
+TEST_F(ArrowFlight, AShieldThatLetsTheArrowGoLetsItFlyOnToTheBotBehind) {
   for (Arrow::Type type : {Arrow::Type::Default, Arrow::Type::Explosive}) {
     SCOPED_TRACE(EnumName(type));
     blasts.clear();
@@ -281,33 +279,18 @@ TEST_F(ArrowFlight, AShieldStopsTheArrowsItDoesNotHoldUnlessItBreaks) {
     sounds.clear();
     Arrow& arrow = Fire(type, {0, 12.5f, -80}, {0, 12.5f, 0});
     Steps(20);
+    EXPECT_EQ(bot.bot->GetCurrentArrowHitCount(), 1);
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds.front(), "ArrowWallHit");  // the shield rings either way
     if (type == Arrow::Type::Explosive) {
-      EXPECT_TRUE(props.IsShieldDetached());
-      EXPECT_EQ(bot.bot->GetCurrentArrowHitCount(), 1);
       EXPECT_EQ(blasts.size(), 1u);
       EXPECT_TRUE(InPool(arrow));
     } else {
-      EXPECT_FALSE(props.IsShieldDetached());
-      EXPECT_EQ(bot.bot->GetCurrentArrowHitCount(), 0);
-      EXPECT_EQ(arrow.HitPart(), nullptr);
-      EXPECT_TRUE(arrow.IsArrowHooked) << "spent";
-      EXPECT_FALSE(arrow.Body()->IsKinematic());
-      EXPECT_LT(arrow.Body()->Velocity().z, 0) << "falls back off the shield";
+      EXPECT_EQ(arrow.HitPart(), bot.spine);
     }
     world->Destroy(bot.bot->Object());
     Steps(1);
   }
-}
-
-TEST_F(ArrowFlight, AnObjectTaggedShieldThatIsNoShieldIsNothingToTheArrow) {
-  BotParts bot = MakeBot({0, 0, 10});
-  Box("Shield", "Shield", {0, 12.5f, 0}, {6, 8, 0.3f});
-  Arrow& arrow = Fire(Arrow::Type::Default, {0, 12.5f, -80}, {0, 12.5f, 0});
-  Steps(20);
-  EXPECT_EQ(arrow.HitPart(), bot.spine);
-  EXPECT_EQ(sounds, std::vector<std::string>{"ArrowHit"}) << "no clang for nothing";
 }
 
 TEST_F(ArrowFlight, AWallWithoutABodyHitJustHoldsTheArrowAndAnExplosiveOneBlastsThere) {

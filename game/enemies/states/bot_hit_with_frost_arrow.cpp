@@ -3,6 +3,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/segmented_renderer.h"
 #include "game/enemies/bot.h"
+#include "game/enemies/frozen_bot.h"
 #include "game/enemies/hostage.h"
 #include "game/hero/time_manager.h"
 #include "game/progression/sound_manager.h"
@@ -16,12 +17,25 @@ BotHitWithFrostArrow::BotHitWithFrostArrow(Bot& owner) : IBotState(owner) {
   }
 }
 
+void BotHitWithFrostArrow::SetBodiesKinematic(bool kinematic) {
+  SceneObject* hip = bot.GetHip();
+  if (!hip) return;
+  for (RigidBody* body : hip->GetAllInChildren<RigidBody>(true)) body->SetKinematic(kinematic);
+}
+
 void BotHitWithFrostArrow::OnStateEnter() {
   IBotState::OnStateEnter();
   if (bot.IsBotFrosting()) return;
   bot.SetIsBotFrosting(true);
-  bot.SetHipBodiesKinematic(true);
-  bot.SetMaterialOnSlots(bot.GetMaterialsToChangeOnIceHit(), bot.GetFrostMaterial());
+  SetBodiesKinematic(true);
+  SegmentedRenderer* renderer = bot.GetBotMeshRenderer();
+  if (!renderer || !bot.GetFrostMaterial()) return;
+  std::vector<std::shared_ptr<Material>> slots = renderer->SharedMaterials();
+  for (int i : bot.GetMaterialsToChangeOnIceHit()) {
+    if (i >= 0 && i < static_cast<int>(slots.size()))
+      slots[static_cast<std::size_t>(i)] = bot.GetFrostMaterial();
+  }
+  renderer->SetSharedMaterials(std::move(slots));
 }
 
 void BotHitWithFrostArrow::OnStateReEnter() {
@@ -40,7 +54,13 @@ void BotHitWithFrostArrow::Break() {
   }
   if (SoundManager* sounds = SoundManager::Instance())
     sounds->PlayAudio(Audios::FrostCharacterBreak);
-  bot.LeaveFrostBreakFigure();
+  if (const SceneObject* figure = bot.FrostBreakObject()) {
+    SceneObject& pieces = bot.InstantiateGO(*figure);
+    Transform& t = pieces.GetTransform();
+    t.SetPosition(bot.GetTransform().Position() + t.Position());
+    t.SetLocalRotation(bot.GetTransform().LocalRotation());
+    if (FrozenBot* frozen = pieces.Get<FrozenBot>()) frozen->HandleBreak();
+  }
   EventManager::TriggerEvent(Events::OnBotDyingBecaseOfFrostBreak, static_cast<Component*>(&bot));
   bot.DestroySelf();
 }
@@ -55,7 +75,7 @@ void BotHitWithFrostArrow::OnStateExit() {
       renderer && !defaultMaterials.empty()) {
     renderer->SetSharedMaterials(defaultMaterials);
   }
-  bot.SetHipBodiesKinematic(false);
+  SetBodiesKinematic(false);
 }
 
 }  // namespace ql

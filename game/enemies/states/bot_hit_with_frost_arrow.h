@@ -23,6 +23,7 @@ class BotHitWithFrostArrow : public IBotState {
   void OnStateExit() override;
 
  private:
+  void SetBodiesKinematic(bool kinematic);
   void Break();
 
   std::vector<std::shared_ptr<Material>> defaultMaterials;

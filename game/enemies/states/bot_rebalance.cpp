@@ -9,10 +9,6 @@ namespace ql {
 void BotRebalance::OnStateEnter() {
   IBotState::OnStateEnter();
   bot.UpdateAnimationTrigger("Idle");
-  ReadRecoveryTime();
-}
-
-void BotRebalance::ReadRecoveryTime() {
   const RigidBody* part = bot.GetLastHitPartRB();
   const std::string name = part ? part->Object().Name() : std::string();
   if (const HitConfig* r = bot.GetHitConfigFor(name)) {

@@ -14,11 +14,6 @@ class BotRebalance : public IBotState {
 
   float TimeToMoveToNextState() const { return timeToMoveToNextState; }
 
- protected:
-  // The recovery's length from the hit config of the part last hit; without one it warns and
-  // keeps the length it had.
-  void ReadRecoveryTime();
-
  private:
   float timeToMoveToNextState = 0.3f;
 };
