@@ -63,7 +63,6 @@
 #include "game/progression/instantiate_template.h"
 #include "game/progression/move_and_scale.h"
 #include "game/progression/move_up_and_fade.h"
-#include "game/progression/music_player.h"
 #include "game/progression/nine_slice_bone_holder.h"
 #include "game/progression/nine_slice_bone_scaler.h"
 #include "game/progression/on_button_click_send_event.h"
@@ -182,7 +181,6 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<CampFire>("CampFire");
   TypeRegistry::RegisterComponent<PathDebugger>("PathDebugger");
   TypeRegistry::RegisterComponent<SoundManager>("SoundManager");
-  TypeRegistry::RegisterComponent<MusicPlayer>("MusicPlayer");
   TypeRegistry::RegisterComponent<ParticleManager>("ParticleManager");
   TypeRegistry::RegisterComponent<ParticleEffectManager>("ParticleEffectManager");
   TypeRegistry::RegisterComponent<SettingsHandler>("SettingsHandler");

@@ -213,7 +213,7 @@ void AudioService::TakeOpenedDevice() {
 }
 
 AudioService::Voice AudioService::Play(const std::shared_ptr<SoundClip>& clip, float volume,
-                                       std::uint64_t owner, bool loop) {
+                                       std::uint64_t owner) {
   if (!clip) return {};
   const std::vector<float>& samples =
       clip->Samples();  // synthesised here, never on the audio thread
@@ -221,21 +221,11 @@ AudioService::Voice AudioService::Play(const std::shared_ptr<SoundClip>& clip, f
   Voice voice;
   {
     Lock lock(*this);
-    voice = mixer_.Play(samples.data(), samples.size(), volume, owner, loop);
+    voice = mixer_.Play(samples.data(), samples.size(), volume, owner);
     // Replaced under the lock: the voice that read the old clip is gone.
     if (voice.Valid()) held_[static_cast<std::size_t>(voice.index)] = clip;
   }
   return voice;
-}
-
-void AudioService::SetVolume(Voice voice, float volume) {
-  Lock lock(*this);
-  mixer_.SetGain(voice, volume);
-}
-
-float AudioService::Volume(Voice voice) const {
-  Lock lock(*this);
-  return mixer_.Gain(voice);
 }
 
 void AudioService::Stop(Voice voice) {

@@ -21,7 +21,7 @@
 //   alive while a voice may read them.
 //
 // Not guaranteed: sounds follow real time, not game time: slow motion does not slow them.
-// Mono only; no positional sound, no streaming. Music is a looping clip (Play with loop).
+// Mono only; no positional sound, no streaming, no music.
 //
 // Costs: each call takes the device lock for a few hundred nanoseconds; the SDL device mixes
 // on its own thread in blocks of 512 frames (about 12 ms of latency at 44.1 kHz).
@@ -57,11 +57,7 @@ class AudioService : public WorldService {
 
   using Voice = Mixer::Voice;
   // Plays the clip once from its start; owner groups voices (AudioSource uses NewOwner()).
-  Voice Play(const std::shared_ptr<SoundClip>& clip, float volume = 1, std::uint64_t owner = 0,
-             bool loop = false);
-  // The volume a playing voice glides to (a looping one, to duck it).
-  void SetVolume(Voice voice, float volume);
-  float Volume(Voice voice) const;
+  Voice Play(const std::shared_ptr<SoundClip>& clip, float volume = 1, std::uint64_t owner = 0);
   void Stop(Voice voice);
   void StopOwner(std::uint64_t owner);
   void StopAll();

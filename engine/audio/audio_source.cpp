@@ -36,12 +36,7 @@ void AudioSource::Play() {
   AudioService* audio = Audio();
   if (!audio || !clip) return;
   audio->Stop(main_);
-  main_ = audio->Play(clip, Volume(volume), Owner(*audio), loop);
-}
-
-void AudioSource::SetVolume(float next) {
-  volume = Volume(next);
-  if (AudioService* audio = Audio()) audio->SetVolume(main_, volume);
+  main_ = audio->Play(clip, Volume(volume), Owner(*audio));
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float volumeScale) {

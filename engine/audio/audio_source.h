@@ -3,11 +3,10 @@
 // Play() plays the source's clip from its start (restarting it if it was playing);
 // PlayOneShot() plays any clip over whatever the source is already playing, so overlapping
 // sounds on one source are fine. Stop() ends everything the source plays. Disabling or
-// destroying the source stops its sounds. With `loop` set, Play() repeats the clip until
-// stopped, and SetVolume() glides its volume without a click. The clip is synthesised when the
-// component wakes, so the first play costs nothing. Without an audio service in the world (a bare
-// test world) the source is mute: nothing plays and IsPlaying() is false. Costs: each call is one
-// service lookup and a device lock.
+// destroying the source stops its sounds. The clip is synthesised when the component wakes,
+// so the first play costs nothing.
+// Without an audio service in the world (a bare test world) the source is mute: nothing
+// plays and IsPlaying() is false. Costs: each call is one service lookup and a device lock.
 #pragma once
 
 #include <memory>
@@ -24,13 +23,10 @@ class AudioSource : public Component {
   std::shared_ptr<SoundClip> clip;
   float volume = 1;           // 0..1
   bool playOnEnable = false;  // plays the clip whenever the component becomes live
-  bool loop = false;          // Play() repeats the clip until stopped (music)
 
   void Play();
   void PlayOneShot(const std::shared_ptr<SoundClip>& oneShot, float volumeScale = 1);
   void Stop();
-  // Changes the volume of what Play() started, gliding there (a duck under a moment).
-  void SetVolume(float next);
   // Anything of this source still sounding (the clip or a one-shot).
   bool IsPlaying() const;
   // Seconds into the clip started by Play(); 0 when it is not playing.
@@ -40,8 +36,7 @@ class AudioSource : public Component {
     f.Add("clip", &AudioSource::clip)
         .Add("volume", &AudioSource::volume)
         .Range(0, 10)
-        .Add("playOnEnable", &AudioSource::playOnEnable)
-        .Add("loop", &AudioSource::loop);
+        .Add("playOnEnable", &AudioSource::playOnEnable);
   }
 
   void Awake() override;

@@ -2,8 +2,6 @@
 
 #include <spdlog/fmt/fmt.h>
 
-#include <array>
-#include <cmath>
 #include <string>
 
 namespace ql {
@@ -386,302 +384,12 @@ SoundRecipe Woosh() {
           111};
 }
 
-// One note of a jingle: a soft square lead over a triangle an octave down.
-SoundLayer Lead(float frequency, float delay, float length, float volume) {
-  return {.wave = W::Square,
-          .delay = delay,
-          .attack = 0.004f,
-          .sustain = length * 0.5f,
-          .decay = length * 0.8f,
-          .frequency = frequency,
-          .dutyCycle = 0.35f,
-          .lowPass = 3200,
-          .volume = volume};
-}
-SoundLayer Under(float frequency, float delay, float length, float volume) {
-  return {.wave = W::Triangle,
-          .delay = delay,
-          .attack = 0.004f,
-          .sustain = length * 0.6f,
-          .decay = length,
-          .frequency = frequency * 0.5f,
-          .volume = volume};
-}
-
-SoundRecipe Kill() {
-  return {"Kill",
-          {
-              // The reward: a deep punch under a bright rising ring, heard over any music.
-              {.wave = W::Sine,
-               .attack = 0.001f,
-               .sustain = 0.03f,
-               .decay = 0.3f,
-               .punch = 0.9f,
-               .frequency = 110,
-               .slide = -2,
-               .volume = 1},
-              {.wave = W::Noise,
-               .attack = 0.001f,
-               .sustain = 0.02f,
-               .decay = 0.12f,
-               .punch = 0.5f,
-               .frequency = 9000,
-               .lowPass = 3500,
-               .lowPassSlide = -3,
-               .volume = 0.6f},
-              {.wave = W::Triangle,
-               .delay = 0.02f,
-               .attack = 0.003f,
-               .sustain = 0.05f,
-               .decay = 0.35f,
-               .frequency = 880,
-               .slide = 0.8f,
-               .volume = 0.35f},
-          },
-          0.9f,
-          112};
-}
-
-SoundRecipe DeathCry() {
-  return {"DeathCry",
-          {
-              // A short falling "ugh": a buzzy voice through a closing mouth.
-              {.wave = W::Square,
-               .attack = 0.015f,
-               .sustain = 0.12f,
-               .decay = 0.262f,
-               .frequency = 240,
-               .slide = -1.6f,
-               .vibratoDepth = 0.6f,
-               .vibratoRate = 9,
-               .dutyCycle = 0.4f,
-               .lowPass = 1400,
-               .lowPassSlide = -1.5f,
-               .resonance = 0.45f,
-               .volume = 0.8f},
-              {.wave = W::Noise,
-               .attack = 0.01f,
-               .sustain = 0.08f,
-               .decay = 0.2f,
-               .frequency = 6000,
-               .lowPass = 1800,
-               .highPass = 500,
-               .volume = 0.25f},
-          },
-          0.75f,
-          113};
-}
-
-SoundRecipe HeadHit() {
-  return {"HeadHit",
-          {
-              // A hard crack over a hollow knock: drier and higher than a body hit.
-              Click(2500, 0.03f, 0.8f),
-              {.wave = W::Square,
-               .attack = 0.001f,
-               .sustain = 0.006f,
-               .decay = 0.08f,
-               .punch = 0.7f,
-               .frequency = 760,
-               .slide = -3.5f,
-               .dutyCycle = 0.3f,
-               .lowPass = 4000,
-               .volume = 0.5f},
-              Ping(1320, 0.004f, 0.18f, 0.3f),
-          },
-          0.85f,
-          114};
-}
-
-SoundRecipe WinJingle() {
-  // C major rising to the octave, the last note held.
-  return {"WinJingle",
-          {
-              Lead(523.25f, 0.0f, 0.12f, 0.55f),
-              Lead(659.25f, 0.12f, 0.12f, 0.55f),
-              Lead(783.99f, 0.24f, 0.12f, 0.55f),
-              Lead(1046.5f, 0.36f, 0.45f, 0.6f),
-              Under(523.25f, 0.0f, 0.3f, 0.45f),
-              Under(783.99f, 0.36f, 0.6f, 0.45f),
-              Ping(2093, 0.36f, 0.6f, 0.2f),
-          },
-          0.8f,
-          115};
-}
-
-SoundRecipe FailJingle() {
-  // Falling minor steps, slowing, the last one sagging.
-  return {"FailJingle",
-          {
-              Lead(493.88f, 0.0f, 0.16f, 0.5f),
-              Lead(440.0f, 0.18f, 0.16f, 0.5f),
-              Lead(392.0f, 0.38f, 0.2f, 0.5f),
-              {.wave = W::Square,
-               .delay = 0.62f,
-               .attack = 0.004f,
-               .sustain = 0.3f,
-               .decay = 0.5f,
-               .frequency = 329.63f,
-               .slide = -0.35f,
-               .vibratoDepth = 0.4f,
-               .vibratoRate = 5,
-               .dutyCycle = 0.35f,
-               .lowPass = 2400,
-               .volume = 0.5f},
-              Under(392.0f, 0.0f, 0.5f, 0.4f),
-              Under(329.63f, 0.62f, 0.8f, 0.45f),
-          },
-          0.8f,
-          116};
-}
-
-SoundRecipe ButtonClick() {
-  return {"ButtonClick",
-          {
-              // A short soft tick with a little pitch: a button, not a hit.
-              Click(4000, 0.012f, 0.5f),
-              {.wave = W::Sine,
-               .attack = 0.001f,
-               .sustain = 0.01f,
-               .decay = 0.1f,
-               .frequency = 1200,
-               .slide = -1,
-               .volume = 0.6f},
-          },
-          0.6f,
-          117};
-}
-
-SoundRecipe CheckpointFire() {
-  return {"CheckpointFire",
-          {
-              // The camp fire catching: a soft whoomph, then crackles.
-              {.wave = W::Noise,
-               .attack = 0.06f,
-               .sustain = 0.15f,
-               .decay = 0.6f,
-               .frequency = 3000,
-               .lowPass = 500,
-               .lowPassSlide = 1.5f,
-               .resonance = 0.3f,
-               .volume = 0.8f},
-              Click(3000, 0.01f, 0.4f),
-              {.wave = W::Noise,
-               .delay = 0.18f,
-               .attack = 0.0005f,
-               .sustain = 0.002f,
-               .decay = 0.012f,
-               .frequency = 40000,
-               .highPass = 2000,
-               .volume = 0.35f},
-              {.wave = W::Noise,
-               .delay = 0.33f,
-               .attack = 0.0005f,
-               .sustain = 0.002f,
-               .decay = 0.015f,
-               .frequency = 40000,
-               .highPass = 1500,
-               .volume = 0.3f},
-              {.wave = W::Noise,
-               .delay = 0.52f,
-               .attack = 0.0005f,
-               .sustain = 0.002f,
-               .decay = 0.01f,
-               .frequency = 40000,
-               .highPass = 2500,
-               .volume = 0.3f},
-          },
-          0.75f,
-          118};
-}
-
-// A world's music: 16 beats that loop seamlessly (every note ends inside the loop, and a
-// silent layer holds the clip to exactly 16 beats). A kick on each half bar, a bass on the
-// beat walking the chord roots, an arpeggio on the eighths, a soft hat on the off-beats.
-// `steps` are the four chords' roots in semitones above `root`; `minor` colours the thirds.
-SoundRecipe MusicLoop(const char* name, int seed, float bpm, float root, std::array<int, 4> steps,
-                      bool minor, Waveform lead) {
-  const float beat = 60.0f / bpm;
-  const float loop = 16 * beat;
-  auto pitch = [&](int semitones) { return root * std::pow(2.0f, semitones / 12.0f); };
-  std::vector<SoundLayer> layers;
-  // Holds the clip at the loop's length; it makes no sound.
-  layers.push_back({.wave = W::Sine, .attack = 0, .sustain = loop, .decay = 0, .volume = 0});
-  const int third = minor ? 3 : 4;
-  for (int b = 0; b < 16; ++b) {
-    const int chord = steps[static_cast<std::size_t>(b / 4)];
-    const float at = b * beat;
-    if (b % 2 == 0) {
-      layers.push_back({.wave = W::Sine,
-                        .delay = at,
-                        .attack = 0.002f,
-                        .sustain = 0.02f,
-                        .decay = 0.16f,
-                        .punch = 0.6f,
-                        .frequency = 95,
-                        .slide = -3,
-                        .volume = 0.7f});
-    }
-    layers.push_back({.wave = W::Triangle,
-                      .delay = at,
-                      .attack = 0.01f,
-                      .sustain = beat * 0.45f,
-                      .decay = beat * 0.4f,
-                      .frequency = pitch(chord - 12) * (b % 4 == 2 ? 1.5f : 1.0f),
-                      .volume = 0.55f});
-    const int arp[4] = {0, third, 7, 12};
-    for (int half = 0; half < 2; ++half) {
-      const int note = chord + arp[(b * 2 + half) % 4];
-      layers.push_back({.wave = lead,
-                        .delay = at + half * beat * 0.5f,
-                        .attack = 0.004f,
-                        .sustain = beat * 0.12f,
-                        .decay = beat * 0.3f,
-                        .frequency = pitch(note + 12),
-                        .dutyCycle = 0.3f,
-                        .lowPass = 2600,
-                        .volume = 0.22f});
-    }
-    layers.push_back({.wave = W::Noise,
-                      .delay = at + beat * 0.5f,
-                      .attack = 0.001f,
-                      .sustain = 0.004f,
-                      .decay = 0.04f,
-                      .frequency = 40000,
-                      .highPass = 6000,
-                      .volume = 0.18f});
-  }
-  return {name, std::move(layers), 0.55f, static_cast<std::uint32_t>(seed)};
-}
-
-// One loop per world, in the order of the zonings.
-std::vector<SoundRecipe> MusicLoops() {
-  return {MusicLoop("MusicLagoon", 201, 116, 261.63f, {0, 7, 9, 5}, false, W::Square),
-          MusicLoop("MusicCanyon", 202, 104, 220.0f, {0, 5, 7, 3}, true, W::Saw),
-          MusicLoop("MusicGlacier", 204, 96, 293.66f, {0, 5, 9, 7}, false, W::Triangle),
-          MusicLoop("MusicMangrove", 203, 110, 196.0f, {0, 8, 3, 10}, true, W::Triangle),
-          MusicLoop("MusicDuskReef", 205, 122, 246.94f, {0, 3, 8, 10}, true, W::Square)};
-}
-
 }  // namespace
 
 std::vector<SoundRecipe> DefaultSoundRecipes() {
-  return {Explosion(),    Release(),    Glass(),       ArrowShot(),  ArrowHit(),
-          ArrowWallHit(), CrateBreak(), GlassBreak(),  ChainBreak(), FrostCharacterBreak(),
-          Woosh(),        Kill(),       DeathCry(),    HeadHit(),    ButtonClick(),
-          CheckpointFire()};
-}
-
-std::vector<SoundRecipe> DefaultTuneRecipes() {
-  std::vector<SoundRecipe> tunes{WinJingle(), FailJingle()};
-  for (SoundRecipe& loop : MusicLoops()) tunes.push_back(std::move(loop));
-  return tunes;
-}
-
-std::vector<SoundRecipe> DefaultBankRecipes() {
-  std::vector<SoundRecipe> all = DefaultSoundRecipes();
-  for (SoundRecipe& tune : DefaultTuneRecipes()) all.push_back(std::move(tune));
-  return all;
+  return {Explosion(),    Release(),    Glass(),      ArrowShot(),  ArrowHit(),
+          ArrowWallHit(), CrateBreak(), GlassBreak(), ChainBreak(), FrostCharacterBreak(),
+          Woosh()};
 }
 
 namespace {
@@ -697,7 +405,7 @@ Json DefaultSoundBankJson() {
   const SoundLayer plain;
   const Json defaults = WriteDeclaredFields(&plain, layerFields);
   Json sounds = Json::array();
-  for (const SoundRecipe& recipe : DefaultBankRecipes()) {
+  for (const SoundRecipe& recipe : DefaultSoundRecipes()) {
     Json layers = Json::array();
     for (const SoundLayer& layer : recipe.layers) {
       Json full = WriteDeclaredFields(&layer, layerFields);
@@ -718,7 +426,7 @@ Json DefaultSoundBankJson() {
 
 SoundBank DefaultSoundBank() {
   SoundBank bank;
-  bank.sounds = DefaultBankRecipes();
+  bank.sounds = DefaultSoundRecipes();
   return bank;
 }
 

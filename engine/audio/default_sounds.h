@@ -1,9 +1,7 @@
 // The game's default sound effects, as recipes: the ten sounds gameplay asks for by name
 // (Explosion, Release, Glass, ArrowShot, ArrowHit, ArrowWallHit, CrateBreak, GlassBreak,
 // ChainBreak, FrostCharacterBreak) and the bow's release woosh (Woosh, of which the bow lets
-// only the first tenth of a second sound, so its character is all in that tenth), and the
-// moments around them (Kill, DeathCry, HeadHit, ButtonClick, CheckpointFire); and the tunes
-// (WinJingle, FailJingle, one music loop per world).
+// only the first tenth of a second sound, so its character is all in that tenth).
 // data/audio/sounds.json is the same table as the game's SoundBank data file.
 #pragma once
 
@@ -13,12 +11,7 @@
 
 namespace ql {
 
-// The one-shot effects: short, starting at once.
 std::vector<SoundRecipe> DefaultSoundRecipes();
-// The tunes: the two end-of-level jingles and the five worlds' music loops (in zoning order).
-std::vector<SoundRecipe> DefaultTuneRecipes();
-// Both, effects first: the whole bank.
-std::vector<SoundRecipe> DefaultBankRecipes();
 SoundBank DefaultSoundBank();
 
 // The table as a SoundBank data file, readable by hand: each layer lists only the values

@@ -5,8 +5,8 @@
 
 namespace ql {
 
-Mixer::Voice Mixer::Play(const float* samples, std::size_t frames, float gain, std::uint64_t owner,
-                         bool loop) {
+Mixer::Voice Mixer::Play(const float* samples, std::size_t frames, float gain,
+                         std::uint64_t owner) {
   if (!samples || frames == 0) return {};
   // A free voice, else one fading out, else the one that has played longest.
   Slot* chosen = nullptr;
@@ -22,11 +22,9 @@ Mixer::Voice Mixer::Play(const float* samples, std::size_t frames, float gain, s
     }
   }
   if (!chosen) {
-    // The oldest sound, music last: a burst of effects must not silence the loop.
+    chosen = &slots_[0];
     for (Slot& s : slots_) {
-      if (!chosen || (chosen->loop && !s.loop) ||
-          (chosen->loop == s.loop && s.serial < chosen->serial))
-        chosen = &s;
+      if (s.serial < chosen->serial) chosen = &s;
     }
   }
   const std::uint32_t generation = chosen->generation + 1;
@@ -34,8 +32,6 @@ Mixer::Voice Mixer::Play(const float* samples, std::size_t frames, float gain, s
   chosen->samples = samples;
   chosen->frames = frames;
   chosen->gain = std::isfinite(gain) ? std::max(gain, 0.0f) : 0.0f;
-  chosen->targetGain = chosen->gain;
-  chosen->loop = loop;
   chosen->owner = owner;
   chosen->serial = ++nextSerial_;
   chosen->generation = generation;
@@ -80,17 +76,6 @@ bool Mixer::IsOwnerPlaying(std::uint64_t owner) const {
                      [&](const Slot& s) { return Sounding(s) && s.owner == owner; });
 }
 
-void Mixer::SetGain(Voice voice, float gain) {
-  if (!Find(voice)) return;
-  slots_[static_cast<std::size_t>(voice.index)].targetGain =
-      std::isfinite(gain) ? std::max(gain, 0.0f) : 0.0f;
-}
-
-float Mixer::Gain(Voice voice) const {
-  const Slot* s = Find(voice);
-  return s ? s->targetGain : 0;
-}
-
 std::size_t Mixer::Position(Voice voice) const {
   const Slot* s = Find(voice);
   return s ? s->position : 0;
@@ -118,15 +103,6 @@ void Mixer::Mix(float* out, std::size_t frames) {
   std::fill(out, out + frames, 0.0f);
   for (Slot& s : slots_) {
     if (!s.active) continue;
-    if (s.loop && s.fadeLeft == 0) {
-      // Round and round, gliding toward the gain asked for.
-      for (std::size_t i = 0; i < frames; ++i) {
-        Glide(s);
-        out[i] += s.samples[s.position] * s.gain;
-        if (++s.position >= s.frames) s.position = 0;
-      }
-      continue;
-    }
     std::size_t n = std::min(frames, s.frames - s.position);
     const float* in = s.samples + s.position;
     if (s.fadeLeft > 0) {
@@ -149,13 +125,6 @@ void Mixer::Mix(float* out, std::size_t frames) {
 void Mixer::Advance(std::size_t frames) {
   for (Slot& s : slots_) {
     if (!s.active) continue;
-    if (s.loop && s.fadeLeft == 0) {
-      s.position = (s.position + frames) % s.frames;
-      const float glide = static_cast<float>(frames) / kGainGlideFrames;
-      s.gain = s.gain < s.targetGain ? std::min(s.targetGain, s.gain + glide)
-                                     : std::max(s.targetGain, s.gain - glide);
-      continue;
-    }
     std::size_t n = std::min(frames, s.frames - s.position);
     if (s.fadeLeft > 0) {
       n = std::min(n, static_cast<std::size_t>(s.fadeLeft));

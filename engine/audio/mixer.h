@@ -6,10 +6,8 @@
 // a soft limiter that leaves anything below kLimiterKnee untouched and bends louder peaks
 // smoothly toward full scale, never past it. A stopped voice fades out over kStopFadeFrames
 // instead of clicking, but reads as stopped at once. When every voice is busy, a new sound
-// takes the voice that has played longest, never a looping one while any other is left.
-// Voice handles are never reused by mistake: each carries the generation of its voice.
-// A looping voice (music) plays its samples round and round until stopped; its gain can be
-// changed while it plays and glides there over kGainGlideFrames, so a duck never clicks.
+// takes the voice that has played longest. Voice handles are never reused by mistake: each
+// carries the generation of its voice.
 // Not guaranteed: the mixer never owns the samples; the caller keeps them alive while a voice
 // may read them (the audio service keeps the clip of every voice).
 // Costs: Mix is one multiply-add per active voice and output frame, plus the limiter; no
@@ -27,7 +25,6 @@ class Mixer {
   static constexpr int kVoiceCount = 16;
   static constexpr int kStopFadeFrames = 256;
   static constexpr float kLimiterKnee = 0.75f;
-  static constexpr int kGainGlideFrames = 4096;
 
   struct Voice {
     int index = -1;
@@ -36,11 +33,7 @@ class Mixer {
   };
 
   // Starts a voice; owner groups voices (a source), 0 for none. An empty clip plays nothing.
-  Voice Play(const float* samples, std::size_t frames, float gain, std::uint64_t owner,
-             bool loop = false);
-  // The gain a playing voice glides to.
-  void SetGain(Voice voice, float gain);
-  float Gain(Voice voice) const;
+  Voice Play(const float* samples, std::size_t frames, float gain, std::uint64_t owner);
   void Stop(Voice voice);
   void StopOwner(std::uint64_t owner);
   void StopAll();
@@ -69,22 +62,12 @@ class Mixer {
     std::size_t frames = 0;
     std::size_t position = 0;
     float gain = 0;
-    float targetGain = 0;
     std::uint64_t owner = 0;
     std::uint64_t serial = 0;  // start order, for stealing
     std::uint32_t generation = 0;
     int fadeLeft = 0;  // > 0: stopping
     bool active = false;
-    bool loop = false;
   };
-  // Moves the slot's gain one frame toward its target.
-  static void Glide(Slot& s) {
-    constexpr float kStep = 1.0f / kGainGlideFrames;
-    if (s.gain < s.targetGain)
-      s.gain = s.gain + kStep < s.targetGain ? s.gain + kStep : s.targetGain;
-    else if (s.gain > s.targetGain)
-      s.gain = s.gain - kStep > s.targetGain ? s.gain - kStep : s.targetGain;
-  }
   bool Sounding(const Slot& s) const { return s.active && s.fadeLeft == 0; }
   const Slot* Find(Voice voice) const;
   void BeginFade(Slot& s);

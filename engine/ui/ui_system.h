@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/callback_list.h"
 #include "engine/core/world.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/ui_component.h"
@@ -39,16 +38,10 @@ namespace ql {
 class UiCanvas;
 struct Sprite;
 
-class UiButton;
-
 class UiSystem : public WorldService {
  public:
   explicit UiSystem(World& world, std::string fontPath = {});
   ~UiSystem() override;
-
-  // Every button the player clicks, before its own listeners (the click sound hangs here
-  // rather than on each button).
-  CallbackList<UiButton&> onButtonClicked;
 
   // ---- screen ----
   void SetScreenSize(int pixelWidth, int pixelHeight, float pixelsPerPoint = 1);

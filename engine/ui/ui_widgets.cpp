@@ -61,10 +61,8 @@ void UiButton::UiLayout(UiSystem&) {
                                           : Color{1, 1, 1, 1};
 }
 
-void UiButton::UiClick(UiSystem& ui, const UiPointerEvent&) {
-  if (!IsInteractable()) return;
-  ui.onButtonClicked.Invoke(*this);
-  Press();
+void UiButton::UiClick(UiSystem&, const UiPointerEvent&) {
+  if (IsInteractable()) Press();
 }
 
 // ---- toggle ----

@@ -20,16 +20,6 @@
 namespace ql {
 
 namespace {
-// A hit flashes the whole figure a warm white for a few frames of real time (slow motion
-// must not stretch it into a glow).
-constexpr float kHitFlashSeconds = 0.07f;
-const Color kHitFlash{1.0f, 0.96f, 0.88f, 1};
-
-Routine FlashThenClear(Ref<SegmentedRenderer> renderer) {
-  co_await WaitRealSeconds(kHitFlashSeconds);
-  if (SegmentedRenderer* r = renderer.Get()) r->Overrides().Clear();
-}
-
 // Ground probe: ray length, "down" below this height, "no ground" above that one.
 constexpr float kProbeLength = 50;
 constexpr float kDownHeight = 6;
@@ -347,11 +337,6 @@ void Bot::SetDeathType(ql::DeathType value) {
 
 void Bot::HandleArrowHit(Arrow& arrow, RigidBody* part) {
   ActivateRagdollIfKinematic();
-  if (SegmentedRenderer* renderer = botMeshRenderer.Get()) {
-    renderer->Overrides().SetColor("_Color", kHitFlash);
-    renderer->Overrides().SetColor("_AmbinetColor", kHitFlash);
-    StartRoutine(FlashThenClear(renderer));
-  }
   {
     std::lock_guard<std::mutex> hold(syncLock);
     ++arrowHitCount;

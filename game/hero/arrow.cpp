@@ -42,8 +42,6 @@ constexpr float kSurfaceBlastLift = 3;
 // How far a body hit drives the arrow on from where its tip met the part: through a torso,
 // so that a body flung back against a wall meets it with the tip and is pinned there.
 constexpr float kBodyPenetration = 3.5f;
-// A head is too small for that: the arrow stays with its tip in it, its shaft in view.
-constexpr float kHeadPenetration = 0.5f;
 
 void Haptic(HapticKind kind) {
   if (GameController* controller = GameController::Instance()) controller->PlayHaptic(kind);
@@ -356,13 +354,12 @@ void Arrow::HandlePuppetHit(Collider& part) {
       }
     }
     Sound(Audios::ArrowHit);
-    if (head) Sound(Audios::HeadHit);  // a crack over the thud: a head shot sounds apart
   }
   if (arrowType != Type::Frost && (head || killing)) SlowTime();
 
   DisableTrailIfAny();
   IsArrowHooked = true;
-  GetTransform().Translate(GetTransform().Forward() * (head ? kHeadPenetration : kBodyPenetration));
+  GetTransform().Translate(GetTransform().Forward() * kBodyPenetration);
   if (bot) bot->HandleArrowHit(*this, partBody);
   EventManager::TriggerEvent(Events::OnArrowHitPuppet, static_cast<Component*>(partBody));
   OnArrowHitEventAction.Invoke(part.Object());

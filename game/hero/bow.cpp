@@ -34,8 +34,6 @@ constexpr float kReleaseToLoading = 0.3f;
 constexpr float kLoadingToReady = 0.1f;
 constexpr float kReleaseBowSpeed = 10;
 constexpr double kWooshHeard = 0.1;
-// Far enough that the arrow's direction is the camera ray's, seen from the bow.
-constexpr float kSkyAimDistance = 5000;
 
 void PlayHaptic(HapticKind kind) {
   if (GameController* controller = GameController::Instance()) controller->PlayHaptic(kind);
@@ -143,9 +141,7 @@ Vec3 Bow::TargetPointFor(Vec2 screenPoint) const {
   if (!camera || !physics) return Vec3(0);
   const Ray ray = camera->ScreenPointToRay(screenPoint);
   const auto hit = physics->Raycast(ray.origin, ray.direction, kUnlimited, raycastLayers);
-  // A tap on the sky fires where the finger points, far along the camera ray; aiming at a
-  // fixed world point would send the arrow behind the hero and twist him round.
-  if (!hit) return ray.origin + ray.direction * kSkyAimDistance;
+  if (!hit) return Vec3(0);
   Vec3 target = hit->point;
   // A tap on a target board aims at the bot standing behind it, when the way from that
   // body part back toward the bow is blocked (by the board).

@@ -8,9 +8,6 @@ namespace ql {
 
 void TimeManager::Awake() {
   m_UsecaseToConfig = {{TimeManagerUsecase::KillShot, &m_KillShot}};
-  // The step a slow motion restores is the level's step from its first frame, so ragdolls
-  // and arrow sweeps behave the same before the first kill as after it.
-  GetWorld().Time().SetFixedDeltaTime(GameConstants::FixedTimeStep);
 }
 
 void TimeManager::SlowTimeFor(TimeManagerUsecase usecase, std::function<void()> callback) {

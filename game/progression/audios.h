@@ -19,37 +19,17 @@ enum class Audios : std::int32_t {
   GlassBreak = 7,
   ChainBreak = 8,
   FrostCharacterBreak = 9,
-  // The moments around the shots: played by the sound manager from the events it hears.
-  Kill = 10,
-  DeathCry = 11,
-  HeadHit = 12,
-  WinJingle = 13,
-  FailJingle = 14,
-  ButtonClick = 15,
-  CheckpointFire = 16,
 };
-inline constexpr int kAudiosCount = 17;
+inline constexpr int kAudiosCount = 10;
 
 template <>
 struct EnumNames<Audios> {
   static constexpr std::pair<Audios, const char*> kEntries[] = {
-      {Audios::Explosion, "Explosion"},
-      {Audios::Release, "Release"},
-      {Audios::Glass, "Glass"},
-      {Audios::ArrowShot, "ArrowShot"},
-      {Audios::ArrowHit, "ArrowHit"},
-      {Audios::ArrowWallHit, "ArrowWallHit"},
-      {Audios::CrateBreak, "CrateBreak"},
-      {Audios::GlassBreak, "GlassBreak"},
-      {Audios::ChainBreak, "ChainBreak"},
-      {Audios::FrostCharacterBreak, "FrostCharacterBreak"},
-      {Audios::Kill, "Kill"},
-      {Audios::DeathCry, "DeathCry"},
-      {Audios::HeadHit, "HeadHit"},
-      {Audios::WinJingle, "WinJingle"},
-      {Audios::FailJingle, "FailJingle"},
-      {Audios::ButtonClick, "ButtonClick"},
-      {Audios::CheckpointFire, "CheckpointFire"}};
+      {Audios::Explosion, "Explosion"},   {Audios::Release, "Release"},
+      {Audios::Glass, "Glass"},           {Audios::ArrowShot, "ArrowShot"},
+      {Audios::ArrowHit, "ArrowHit"},     {Audios::ArrowWallHit, "ArrowWallHit"},
+      {Audios::CrateBreak, "CrateBreak"}, {Audios::GlassBreak, "GlassBreak"},
+      {Audios::ChainBreak, "ChainBreak"}, {Audios::FrostCharacterBreak, "FrostCharacterBreak"}};
 };
 
 }  // namespace ql

@@ -1,9 +1,6 @@
 // SoundManager: plays the game's short sounds by name (Audios) as one-shots on the audio
 // source of its own object, so sounds overlap freely. Silent while the player has switched
 // sound off (the game controller's CanPlaySound) and for any sound without a clip.
-// It also voices the moments it hears of itself: a kill and the bot's cry when a bot's death
-// is recorded, the win or fail jingle at the end of a level (once), the camp fire of a
-// reached checkpoint and the click of every button.
 // Cost per request: a table look-up and one mixer voice; nothing is allocated.
 #pragma once
 
@@ -12,17 +9,10 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_clip.h"
-#include "engine/core/callback_list.h"
-#include "game/enemies/bot_types.h"
 #include "game/progression/audios.h"
-#include "game/runtime/event_manager.h"
 #include "game/runtime/singleton.h"
 
 namespace ql {
-
-class Bot;
-class CheckPoint;
-class UiButton;
 
 class SoundManager : public KestrelPackages::Tech::SingletonMB<SoundManager> {
  public:
@@ -37,13 +27,6 @@ class SoundManager : public KestrelPackages::Tech::SingletonMB<SoundManager> {
   std::shared_ptr<SoundClip> m_GlassBreak;
   std::shared_ptr<SoundClip> m_ChainBreak;
   std::shared_ptr<SoundClip> m_FrostCharacterBreak;
-  std::shared_ptr<SoundClip> m_Kill;
-  std::shared_ptr<SoundClip> m_DeathCry;
-  std::shared_ptr<SoundClip> m_HeadHit;
-  std::shared_ptr<SoundClip> m_WinJingle;
-  std::shared_ptr<SoundClip> m_FailJingle;
-  std::shared_ptr<SoundClip> m_ButtonClick;
-  std::shared_ptr<SoundClip> m_CheckpointFire;
 
   // Run time: the clip of each sound, indexed by its Audios value (empty: no clip).
   std::array<std::shared_ptr<SoundClip>, kAudiosCount> m_Audios;
@@ -56,20 +39,11 @@ class SoundManager : public KestrelPackages::Tech::SingletonMB<SoundManager> {
   const SoundClip* ClipOf(Audios audioName) const;
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
   static void DeclareFields(FieldList<SoundManager>& f);
 
  private:
-  void OnBotKill(Bot* bot, DeathType type);
-  void OnGameOver(const EventPayload& data);
-  void OnCheckPointReached(CheckPoint* checkPoint);
-  void OnButtonClicked(UiButton& button);
-
   Ref<AudioSource> audioSource;
-  bool endJinglePlayed_ = false;
-  CallbackKey buttonKey_{};
 };
 
 }  // namespace ql

@@ -149,44 +149,6 @@ TEST(Mixer, AdvanceKeepsTimeLikeMixingAndEmptyClipsPlayNothing) {
   EXPECT_FALSE(a.Play(nullptr, 10, 1, 0).Valid());
 }
 
-TEST(Mixer, ALoopPlaysRoundWithoutAGapAndIsTheLastVoiceTakenWhenAllAreBusy) {
-  Mixer mixer;
-  std::vector<float> ramp(100);
-  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.005f * static_cast<float>(i);
-  const auto music = mixer.Play(ramp.data(), ramp.size(), 1, 0, true);
-  const auto out = Mixed(mixer, 250);
-  for (std::size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], ramp[i % 100]) << i;
-  EXPECT_TRUE(mixer.IsPlaying(music));
-  EXPECT_EQ(mixer.Position(music), 50u);
-  mixer.Advance(1000);
-  EXPECT_TRUE(mixer.IsPlaying(music));
-  EXPECT_EQ(mixer.Position(music), 50u);
-
-  // A burst of effects takes every other voice first, then the oldest effect, never the loop.
-  const auto clip = Constant(10000, 0.01f);
-  for (int i = 0; i < Mixer::kVoiceCount + 3; ++i) mixer.Play(clip.data(), clip.size(), 1, 0);
-  EXPECT_TRUE(mixer.IsPlaying(music));
-  mixer.Stop(music);
-  EXPECT_FALSE(mixer.IsPlaying(music));
-}
-
-TEST(Mixer, ANewGainGlidesThereWithoutAStep) {
-  Mixer mixer;
-  const auto level = Constant(100, 0.5f);
-  const auto music = mixer.Play(level.data(), level.size(), 1, 0, true);
-  mixer.SetGain(music, 0.2f);
-  EXPECT_FLOAT_EQ(mixer.Gain(music), 0.2f);
-  const auto out = Mixed(mixer, Mixer::kGainGlideFrames);
-  float largestStep = 0;
-  for (std::size_t i = 1; i < out.size(); ++i)
-    largestStep = std::max(largestStep, std::abs(out[i] - out[i - 1]));
-  EXPECT_LT(largestStep, 0.001f);
-  EXPECT_NEAR(out.back(), 0.1f, 1e-4f);
-  EXPECT_GT(out.front(), 0.49f);
-  mixer.SetGain({}, 1);  // a dead handle changes nothing
-  EXPECT_EQ(mixer.Gain({}), 0);
-}
-
 TEST(Mixer, MasterVolumeScalesBeforeTheLimiterAndRejectsNonsense) {
   Mixer mixer;
   const auto clip = Constant(100, 0.5f);

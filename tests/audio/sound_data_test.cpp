@@ -49,8 +49,8 @@ TEST_F(SoundData, TheGamesSoundFileReadsCleanlyAndHoldsTheTableInCode) {
   const auto bank = library.Asset<SoundBank>("audio/sounds.json");
   for (const DataProblem& p : library.Problems()) ADD_FAILURE() << p.ToString();
   ASSERT_TRUE(bank);
-  EXPECT_EQ(Written(bank->sounds), Written(DefaultBankRecipes()))
-      << "data/audio/sounds.json and DefaultBankRecipes() differ; the file for the table in code "
+  EXPECT_EQ(Written(bank->sounds), Written(DefaultSoundRecipes()))
+      << "data/audio/sounds.json and DefaultSoundRecipes() differ; the file for the table in code "
          "is:\n"
       << DefaultSoundBankJson().dump(2);
 }
@@ -63,7 +63,7 @@ TEST_F(SoundData, TheGamesSoundBankHasEveryNamedSoundAudible) {
   const auto bank = library.Asset<SoundBank>(inData ? "audio/sounds.json" : "default_sounds.json");
   for (const DataProblem& p : library.Problems()) ADD_FAILURE() << p.ToString();
   ASSERT_TRUE(bank);
-  for (const SoundRecipe& expected : DefaultBankRecipes()) {
+  for (const SoundRecipe& expected : DefaultSoundRecipes()) {
     SCOPED_TRACE(expected.name);
     const auto clip = bank->Clip(expected.name);
     ASSERT_TRUE(clip);

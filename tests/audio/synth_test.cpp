@@ -34,34 +34,10 @@ SoundRecipe OneLayer(SoundLayer layer) {
 TEST(DefaultSounds, EverySoundTheGameNamesIsThereUnderItsExactName) {
   const std::vector<std::string> expected = {
       "Explosion",  "Release",    "Glass",      "ArrowShot",           "ArrowHit", "ArrowWallHit",
-      "CrateBreak", "GlassBreak", "ChainBreak", "FrostCharacterBreak", "Woosh",
-      "Kill",       "DeathCry",   "HeadHit",    "ButtonClick",         "CheckpointFire"};
+      "CrateBreak", "GlassBreak", "ChainBreak", "FrostCharacterBreak", "Woosh"};
   std::vector<std::string> names;
   for (const SoundRecipe& r : DefaultSoundRecipes()) names.push_back(r.name);
   EXPECT_EQ(names, expected);
-  const std::vector<std::string> tunes = {"WinJingle",   "FailJingle",   "MusicLagoon",
-                                          "MusicCanyon", "MusicGlacier", "MusicMangrove",
-                                          "MusicDuskReef"};
-  names.clear();
-  for (const SoundRecipe& r : DefaultTuneRecipes()) names.push_back(r.name);
-  EXPECT_EQ(names, tunes);
-}
-
-TEST(DefaultSounds, EveryTuneIsAudibleInRangeAndEveryLoopEndsWhereItCanStartAgain) {
-  for (const SoundRecipe& recipe : DefaultTuneRecipes()) {
-    SCOPED_TRACE(recipe.name);
-    for (const SoundLayer& layer : recipe.layers) EXPECT_TRUE(LayerProblems(layer).empty());
-    const SoundClip clip(recipe);
-    const std::vector<float>& s = clip.Samples();
-    EXPECT_EQ(s.size(), static_cast<std::size_t>(std::lround(recipe.Length() * kRate)));
-    EXPECT_GT(Rms(s), 0.05) << "audible";
-    const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
-    EXPECT_GE(*lo, -1.0f);
-    EXPECT_LE(*hi, 1.0f);
-    EXPECT_GT(Rms(s, 0, 441), 0.02) << "starts at once";
-    // A loop's last note has died away before the seam, so going round never clicks.
-    EXPECT_LT(Rms(s, s.size() - 441), 0.01);
-  }
 }
 
 TEST(DefaultSounds, EveryClipIsShortAudibleInRangeAndExactlyItsStatedLength) {

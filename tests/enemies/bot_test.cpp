@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/render/segmented_renderer.h"
 #include "game/enemies/states/bot_kill.h"
 #include "game/hero/explosive_details.h"
 #include "tests/enemies/bot_world.h"
@@ -108,21 +107,6 @@ TEST_F(BotWorld, TheFirstDeathTypeStaysAndIsAnnouncedOnce) {
   EXPECT_EQ(bot.GetBotState(), S::Dead);
   EXPECT_EQ(bot.GetDeathType(), DeathType::HEAD_SHOT);
   EXPECT_EQ(announced, (std::vector<DeathType>{DeathType::HEAD_SHOT}));
-}
-
-TEST_F(BotWorld, ABodyHitFlashesTheFigureForAFewFramesThenItsOwnColoursReturn) {
-  Bot& bot = MakeBot();
-  StartGame();
-  Run(kFrame);
-  SegmentedRenderer* renderer = bot.GetBotMeshRenderer();
-  ASSERT_NE(renderer, nullptr);
-  ASSERT_TRUE(renderer->Overrides().Empty());
-  Shoot(bot, "Spine1");
-  EXPECT_TRUE(renderer->Overrides().HasColor("_Color"));
-  Run(2 * kFrame);
-  EXPECT_TRUE(renderer->Overrides().HasColor("_Color")) << "seen, not a single frame";
-  Run(0.1f);
-  EXPECT_TRUE(renderer->Overrides().Empty());
 }
 
 TEST_F(BotWorld, ADeadBotHitAgainOnlyFreezesItsRagdoll) {

@@ -94,7 +94,6 @@ struct ArrowWorld : ::testing::Test, GameWorld {
     soundManager.m_ArrowHit = bank.Clip("ArrowHit");
     soundManager.m_ArrowWallHit = bank.Clip("ArrowWallHit");
     soundManager.m_Explosion = bank.Clip("Explosion");
-    soundManager.m_HeadHit = bank.Clip("HeadHit");
     ParticleManager& effectManager = presentation.AddComponent<ParticleManager>();
     effectManager.m_ExplosiveArrowHit = &EffectTemplate("ExplosiveArrowHit");
     effectManager.m_BowAndArrowChanged = &EffectTemplate("BowAndArrowChanged");

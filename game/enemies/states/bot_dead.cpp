@@ -10,7 +10,6 @@ namespace ql {
 void BotDead::OnStateEnter() {
   if (AnimationStateMachine* a = animator.Get()) a->SetEnabled(false);
   if (Puppet* p = puppet.Get()) {
-    if (p->Mode() == PuppetMode::Kinematic) p->SetMode(PuppetMode::Active);  // no statues
     p->SetPinWeight(0);
     p->SetLife(PuppetLife::Dead);
   }

@@ -22,9 +22,6 @@ void BotKill::OnStateEnter() {
   // A ragdoll that already finished dying (the kill entered again, say by a later volley
   // arrow) will not notify again: waiting for it would leave the bot dying for good.
   if (p->Life() == PuppetLife::Dead && !p->IsDying()) IsBotDead = true;
-  // A bot still following its animation exactly (never woken) would stand frozen as a
-  // statue: every kill ends in a ragdoll.
-  if (p->Mode() == PuppetMode::Kinematic) p->SetMode(PuppetMode::Active);
   p->SetPinWeight(0);
   p->SetLife(PuppetLife::Dead);
 }
