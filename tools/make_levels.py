@@ -1330,6 +1330,26 @@ def sight_lines(shape, bots):
     return lines
 
 
+def walk_lines(shape, bots):
+    """Floor-plan segments along which each bot walks to the hero: onto its path, then back
+    along the path to the section's start. A pane there would stop the bot for good."""
+    lines = []
+    for b in bots:
+        pos = b["position"]
+        f_bot = shape_fraction(shape, pos)
+        p, _, _ = shape.at(f_bot)
+        lines.append(((pos[0], pos[2]), (p[0], p[2])))
+        for i in range(20):
+            a, _, _ = shape.at(f_bot * (20 - i) / 20.0)
+            c, _, _ = shape.at(f_bot * (19 - i) / 20.0)
+            lines.append(((a[0], a[2]), (c[0], c[2])))
+    return lines
+
+
+# A pane keeps this far from a bot's walk: half its length and a bot's width.
+GLASS_WALK_CLEARANCE = 12.0
+
+
 def shape_fraction(shape, pos):
     best, best_d = 0.0, 1e18
     for i in range(201):
@@ -1357,6 +1377,7 @@ def props_for(shape, rng, count, bots=(), hostages=()):
     """Crates, glass and barrels along the deck edges, never across a bot's or a hostage's
     sight of the hero (a prop there would hide it, and the hero would run past it)."""
     lines = sight_lines(shape, list(bots) + list(hostages))
+    walks = walk_lines(shape, bots)
     total = shape.arc()[-1]
     # The next section's bots look back over the last stretch of this one.
     last = max(0.15, min(0.75, 1 - 85.0 / total))
@@ -1383,6 +1404,9 @@ def props_for(shape, rng, count, bots=(), hostages=()):
             pos = [p[0] + nx * off, p[1], p[2] + nz * off]
             reach = 8.5 if template == T_GLASS else 7
             clear = all(math.hypot(pos[0] - x, pos[2] - z) > radius + r + PROP_GAP for x, z, r in placed)
+            if template == T_GLASS:
+                clear = clear and all(segment_distance((pos[0], pos[2]), a, b) > GLASS_WALK_CLEARANCE
+                                      for a, b in walks)
             if clear and all(segment_distance((pos[0], pos[2]), a, b) > reach for a, b in lines):
                 break
         else:
