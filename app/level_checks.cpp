@@ -38,7 +38,6 @@ constexpr float kHeroHeight = 18;
 // The sight ray ends at the hero's feet, so from a bot at his own height it skims the deck
 // he stands on; a hit this close to his body is that deck, not something in between.
 constexpr float kSkimAllowance = 1.5f;
-constexpr Vec3 kPropTouch{0.1f, 0.5f, 0.1f};
 
 struct Bounds {
   Vec3 lo{std::numeric_limits<float>::max()};
@@ -238,42 +237,6 @@ void CheckAnchoring(PhysicsWorld& physics, GameController& controller, float wat
   }
 }
 
-// Props of one section that share space: a barrel inside a crate, a pane through a barrel.
-// Boxes that only touch (a crate stacked on another) pass: each box shrinks by kPropTouch
-// first (most in height, where props rest on one another; a pane is thin across).
-void CheckPropOverlap(GameController& controller, std::vector<LevelFault>& out) {
-  struct PropBox {
-    const SceneObject* object;
-    Bounds bounds;
-  };
-  for (const Ref<SceneObject>& ref : controller.sectionObjects) {
-    SceneObject* section = ref.Get();
-    if (!section) continue;
-    std::vector<PropBox> props;
-    for (Collider* collider : section->GetAllInChildren<Collider>()) {
-      if (collider->IsTrigger() || !UnderProps(collider->Object())) continue;
-      Bounds b = WorldBounds(*collider);
-      if (b.Empty()) continue;
-      b.lo += kPropTouch;
-      b.hi -= kPropTouch;
-      props.push_back({&collider->Object(), b});
-    }
-    for (std::size_t i = 0; i < props.size(); ++i) {
-      for (std::size_t j = i + 1; j < props.size(); ++j) {
-        const Bounds& a = props[i].bounds;
-        const Bounds& b = props[j].bounds;
-        if (props[i].object == props[j].object) continue;
-        if (a.lo.x >= b.hi.x || b.lo.x >= a.hi.x || a.lo.y >= b.hi.y || b.lo.y >= a.hi.y ||
-            a.lo.z >= b.hi.z || b.lo.z >= a.hi.z)
-          continue;
-        const Vec3 at = (glm::max(a.lo, b.lo) + glm::min(a.hi, b.hi)) * 0.5f;
-        out.push_back({"props", section->Name() + "/" + props[i].object->Name(), at,
-                       "overlaps " + props[j].object->Name()});
-      }
-    }
-  }
-}
-
 void CheckSight(PhysicsWorld& physics, GameController& controller, const Hero* hero,
                 SplinePath& spline, const PathSamples& path, std::vector<LevelFault>& out) {
   if (!hero) {
@@ -357,7 +320,6 @@ std::vector<LevelFault> CheckBuiltLevel(World& world) {
   CheckSlope(*controller, path, out);
   CheckWater(waterY, path, controller->splinePoints, out);
   CheckAnchoring(*physics, *controller, waterY, out);
-  CheckPropOverlap(*controller, out);
   CheckSight(*physics, *controller, world.FindFirst<Hero>(), *spline, path, out);
   return out;
 }

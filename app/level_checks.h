@@ -8,8 +8,6 @@
 //     deeper, and never above any of it;
 //   - anchoring: every rock, pillar, wall and prop stands in the water or rests on
 //     something;
-//   - props: no two props of a section share space (touching, as stacked crates do, is
-//     fine);
 //   - sight: from the braking distance in to the stopping distance, every bot's head (and
 //     every hostage's sight point, its feet) sees the hero's place on the path through the
 //     hero's own sight mask.
@@ -28,7 +26,7 @@ namespace ql {
 class World;
 
 struct LevelFault {
-  std::string check;  // ground, slope, water, anchoring, props, sight, level
+  std::string check;  // ground, slope, water, anchoring, sight, level
   std::string what;   // the object or place concerned
   Vec3 at{0};
   std::string detail;

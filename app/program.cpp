@@ -33,7 +33,6 @@
 #include "engine/ui/ui_overlay_renderer.h"
 #include "game/runtime/development_mode.h"
 #include "game/flow/game_controller.h"
-#include "game/hero/prop_tags.h"
 #include "game/runtime/constants.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
@@ -47,26 +46,6 @@ namespace ql {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A template whose prop tag lacks the component that breaks it would take arrows and never
-// break. Templates already read by ValidateAll come from its cache.
-void AddPropTagProblems(AssetLibrary& library, std::vector<DataProblem>& problems) {
-  const fs::path folder = library.Root() / "templates";
-  std::error_code ec;
-  std::vector<std::string> files;
-  for (fs::recursive_directory_iterator it(folder, ec), end; it != end && !ec; it.increment(ec)) {
-    if (it->path().extension() == ".json")
-      files.push_back(it->path().lexically_relative(library.Root()).generic_string());
-  }
-  std::sort(files.begin(), files.end());
-  for (const std::string& file : files) {
-    Json json;
-    if (!library.ReadJson(file, json) || !json.is_object() || !json.contains("template")) continue;
-    if (const SceneObject* root = library.Template(file)) {
-      for (std::string& problem : PropTagProblems(*root)) problems.push_back({file, "tag", std::move(problem)});
-    }
-  }
-}
 
 // A damaged data folder can hold tens of thousands of problems; a reader needs the first few
 // hundred root causes.
@@ -204,8 +183,7 @@ int RunProgram(const ProgramOptions& options) {
   });
   library.RequireScenes({GameScenes::Names.begin(), GameScenes::Names.end()});
   // Every file is checked before play, so a data fault stops the start, never a level.
-  std::vector<DataProblem> problems = library.ValidateAll();
-  AddPropTagProblems(library, problems);
+  const std::vector<DataProblem> problems = library.ValidateAll();
   if (options.validateData) {
     std::FILE* out = problems.empty() ? stdout : stderr;
     std::fprintf(out, "Data in %s: %zu file(s) checked, %zu problem(s)%s\n", dataDir.c_str(),

@@ -35,13 +35,10 @@
 #include "game/hero/arrow_manager.h"
 #include "game/hero/arrow_type_config.h"
 #include "game/hero/balancing_prop.h"
-#include "game/hero/balloon_handler.h"
-#include "game/hero/bomb.h"
 #include "game/hero/bow.h"
 #include "game/hero/bow_char.h"
 #include "game/hero/camp_fire.h"
 #include "game/hero/crate.h"
-#include "game/hero/crate_audio.h"
 #include "game/hero/destructible.h"
 #include "game/hero/door.h"
 #include "game/hero/drag_config.h"
@@ -141,11 +138,6 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Destructible>("Destructible");
   TypeRegistry::RegisterComponent<Explosive>("Explosive");
   TypeRegistry::RegisterComponent<BalancingProp>("BalancingProp");
-  TypeRegistry::RegisterComponent<BalancingPropStack>("BalancingPropStack");
-  TypeRegistry::RegisterComponent<CrateAudio>("CrateAudio");
-  TypeRegistry::RegisterComponent<Bomb>("Bomb");
-  TypeRegistry::RegisterComponent<BulletBomb>("BulletBomb");
-  TypeRegistry::RegisterComponent<BalloonHandler>("BalloonHandler");
   TypeRegistry::RegisterComponent<DragConfig>("DragConfig");
   TypeRegistry::RegisterComponent<ObjectDraggerHalvik>("ObjectDraggerHalvik");
   TypeRegistry::RegisterComponent<KillText>("KillText");

@@ -100,7 +100,6 @@ MATERIALS = {
     "crate": ("Lit", "#A8743A"),
     "glass": ("Transparent", "#62C6EE66"),
     "barrel": ("Lit", "#D6362E"),
-    "scorch": ("Unlit", "#1C1814"),
     "metal": ("Lit", "#4A4F57"),
     "shield": ("Lit", "#5E6A75"),
     "bike": ("Lit", "#222831"),
@@ -196,107 +195,10 @@ def write_scenery(w):
     w.write(T_ROCK, solid("Rock", "Sphere", "rock", "Wall", BALL))
     w.write(T_ISLAND, with_world_materials(solid("Island", "Cylinder", "island", "Surface", CYL), "island"))
     w.write(T_WALL, solid("StoneWall", "Box", "stone", "Wall", BOX))
-    write_breakable_props(w)
-
-
-# ----------------------------------------------------------------------------------------
-# Breakable props: crates, glass panes and explosive barrels, each with the component its tag
-# promises and a broken copy in its world's style. Every template is unit sized (the section
-# element's scale gives the size), and so is its broken copy (placed at the prop's size).
-
-T_CRATE_BROKEN = "templates/props/broken/crate_planks.json"
-T_GLASS_BROKEN = "templates/props/broken/glass_shards.json"
-T_BARREL_BLAST = "templates/props/broken/barrel_blast.json"
-T_EXPLOSION_EFFECT = "templates/effects/explosive_arrow_hit.json"
-PIECE_LAYER = 2  # Ignore Raycast: pieces never hide a bot from the hero or stop a ray
-BARREL_RANGE = 45  # a blast's reach: three quarters of it break props and kill bots
-
-# Per world: crate wood, glass tint, barrel paint.
-PROP_LOOKS = {
-    "Lagoon": {"crate": "#A8743A", "glass": "#BFE8FF80", "barrel": "#D6362E"},
-    "Canyon": {"crate": "#9A5A2E", "glass": "#FFE2BC80", "barrel": "#2F6FD0"},
-    "Glacier": {"crate": "#8A7A6A", "glass": "#E6F6FF90", "barrel": "#C23A6A"},
-    "Mangrove": {"crate": "#6E5232", "glass": "#CFF2D080", "barrel": "#E08A1F"},
-    "Dusk Reef": {"crate": "#7A5A6A", "glass": "#FFC9B080", "barrel": "#F0C23A"},
-}
-PROP_SHADERS = {"crate": "Lit", "glass": "Transparent", "barrel": "Lit"}
-
-
-def write_prop_materials(w):
-    for zoning, looks in sorted(PROP_LOOKS.items()):
-        for kind, colour in sorted(looks.items()):
-            w.write(world_material_path(zoning, kind), {"asset": "Material", "shader": PROP_SHADERS[kind], "colors": [
-                {"name": "_Color", "value": colour}]})
-
-
-def prop_styled(node, kind):
-    """The world switch for a prop's (or a piece's) mesh."""
-    node["components"].append({"type": "WorldBasedMaterial", "worldToMaterials": [
-        {"world": z, "material": world_material_path(z, kind)} for z in sorted(PROP_LOOKS)]})
-    return node
-
-
-def piece(name, shape, kind, pos, scale, rot=(0, 0, 0), mass=2.0):
-    """A loose piece of a broken prop: its own body, on the layer rays ignore."""
-    collider = {"type": "SphereCollider", "radius": 0.5} if shape == "Sphere" else dict(BOX)
-    return prop_styled({"name": name, "layer": PIECE_LAYER, "position": r3(pos), "rotation": r3(rot),
-                        "scale": r3(scale), "components": [
-                            {"type": "MeshRenderer", "shape": shape, "materials": [mat(kind)]}, collider,
-                            {"type": "RigidBody", "mass": mass, "angularDrag": 0.5}]}, kind)
-
-
-def crate_planks():
-    """Six boards where the crate's faces were, and two loose slats."""
-    t = 0.12
-    faces = [((0, -0.5 + t / 2, 0), (1, t, 1)), ((0, 0.5 - t / 2, 0), (1, t, 1)),
-             ((-0.5 + t / 2, 0, 0), (t, 1, 1)), ((0.5 - t / 2, 0, 0), (t, 1, 1)),
-             ((0, 0, -0.5 + t / 2), (1, 1, t)), ((0, 0, 0.5 - t / 2), (1, 1, t))]
-    children = [piece("Plank%d" % i, "Box", "crate", pos, scale, mass=3) for i, (pos, scale) in enumerate(faces)]
-    children += [piece("Slat%d" % i, "Box", "crate", (0.2 * (i * 2 - 1), 0, 0), (0.15, 0.9, 0.15), (0, 0, 35 - 70 * i))
-                 for i in range(2)]
-    return {"template": {"name": "CratePlanks", "components": [], "children": children}}
-
-
-def glass_shards():
-    """A pane (thin along x) in a 3 by 3 grid of shards."""
-    children = []
-    for row in range(3):
-        for c in range(3):
-            y, z = (row - 1) / 3.0, (c - 1) / 3.0
-            children.append(piece("Shard%d" % (row * 3 + c), "Box", "glass", (0, y, z), (1, 0.3, 0.3),
-                                  ((row * 7 + c * 13) % 30 - 15, 0, 0), mass=1))
-    return {"template": {"name": "GlassShards", "components": [], "children": children}}
-
-
-def barrel_blast():
-    """What a barrel leaves: its fire and smoke, a scorch on the deck and debris thrown about
-    (the explosive throws the bodies and removes the whole after its debris time)."""
-    scorch = {"name": "Scorch", "position": [0, -3.9, 0], "scale": [9, 0.05, 9], "components": [
-        {"type": "MeshRenderer", "shape": "Cylinder", "materials": [mat("scorch")], "castShadows": False}]}
-    debris = [piece("Debris%d" % i, "Box", "barrel", (math.cos(i * 1.3) * 1.5, -1 + 0.5 * i, math.sin(i * 1.3) * 1.5),
-                    (1.6, 0.3, 2.4), (i * 40, i * 25, 0), mass=2) for i in range(5)]
-    return {"template": {"name": "BarrelBlast", "components": [], "children": [
-        {"instance": T_EXPLOSION_EFFECT, "name": "Fire"}, scorch] + debris}}
-
-
-def write_breakable_props(w):
-    write_prop_materials(w)
-    w.write(T_CRATE_BROKEN, crate_planks())
-    w.write(T_GLASS_BROKEN, glass_shards())
-    w.write(T_BARREL_BLAST, barrel_blast())
-    crate = prop_styled(solid("Crate", "Box", "crate", "Crate", BOX)["template"], "crate")
-    # A body of its own, so a crate whose support breaks falls.
-    crate["components"] += [{"type": "RigidBody", "mass": 40, "angularDrag": 0.5},
-                            {"type": "Crate", "crateAssembled": T_CRATE_BROKEN}]
-    w.write(T_CRATE, {"template": crate})
-    glass = prop_styled(solid("GlassPane", "Box", "glass", "Destructible", BOX)["template"], "glass")
-    glass["components"].append({"type": "Destructible", "assembledObject": T_GLASS_BROKEN,
-                                "destructibleType": "Glass"})
-    w.write(T_GLASS, {"template": glass})
-    barrel = prop_styled(solid("ExplosiveBarrel", "Cylinder", "barrel", "Explosive", CYL)["template"], "barrel")
-    barrel["components"].append({"type": "Explosive", "particleOnExplosion": T_BARREL_BLAST,
-                                 "impactRange": BARREL_RANGE, "explosiveType": "Bomb"})
-    w.write(T_BARREL, {"template": barrel})
+    # Props: the tags are what an arrow reacts to; their breaking comes with the prop code.
+    w.write(T_CRATE, solid("Crate", "Box", "crate", "Crate", BOX))
+    w.write(T_GLASS, solid("GlassPane", "Box", "glass", "Destructible", BOX))
+    w.write(T_BARREL, solid("ExplosiveBarrel", "Cylinder", "barrel", "Explosive", CYL))
 
 
 # ----------------------------------------------------------------------------------------
@@ -678,12 +580,10 @@ def write_bot_assets(w):
     w.write(T_FROST_BREAK, {"template": {"name": "FrostBreak", "components": [{"type": "FrozenBot"}],
                                          "children": pieces}})
     bomb = box_piece("BulletBomb", "top_black", (0, 0, 0), (2.2, 2.2, 2.2), "Explosive", BALL, "Sphere")
-    # No gravity: the gun's push carries it straight at the hero.
-    bomb["components"].append({"type": "RigidBody", "mass": 5, "angularDrag": 1, "useGravity": False})
+    bomb["components"].append({"type": "RigidBody", "mass": 5, "angularDrag": 1})
     # An arrow sets it off: the blast reaches the bots around it, the gunner first.
     bomb["components"].append({"type": "Explosive", "impactRange": 30, "explosiveType": "BulletBomb",
                                "particleOnExplosion": "templates/effects/explosive_arrow_hit.json"})
-    bomb["components"].append({"type": "BulletBomb", "blastParticle": "templates/effects/explosive_arrow_hit.json"})
     w.write(T_BULLET_BOMB, {"template": bomb})
 
 

@@ -314,17 +314,6 @@ btDiscreteDynamicsWorld& PhysicsWorld::Bullet() {
   return impl_->world;
 }
 
-std::vector<RigidBody*> PhysicsWorld::BodiesWithin(const Vec3& lo, const Vec3& hi) const {
-  std::vector<RigidBody*> out;
-  for (RigidBody* body : bodies_) {
-    if (!body->Simulated()) continue;
-    const Vec3 p = body->Position();
-    if (p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z)
-      out.push_back(body);
-  }
-  return out;
-}
-
 std::size_t PhysicsWorld::ContactCount() const {
   return contacts_.size();
 }

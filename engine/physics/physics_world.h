@@ -99,10 +99,6 @@ class PhysicsWorld : public WorldService {
 
   void OnFixedStep(World& world, float step) override;
 
-  // The simulated bodies whose position lies in the box [lo, hi]. A pass over every body:
-  // for rare events (a prop breaking), not for every frame.
-  std::vector<RigidBody*> BodiesWithin(const Vec3& lo, const Vec3& hi) const;
-
   // For tests and tools.
   std::size_t BodyCount() const { return bodies_.size(); }
   std::size_t ContactCount() const;

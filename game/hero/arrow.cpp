@@ -258,14 +258,12 @@ void Arrow::HandleContact(Collider& other) {
   const std::string& tag = entered.Tag();
 
   if (!IsArrowHooked) {
-    // Props: feedback only for a break that really happened (a prop breaks once, and a
-    // tagged object without its component breaks never).
     if (tag == "BalancingProp") {
-      if (BalancingProp* prop = NearestAncestor<BalancingProp>(entered)) prop->HandleHitByArrow(*this);
+      if (BalancingProp* prop = entered.Get<BalancingProp>()) prop->HandleHitByArrow(*this);
     }
     if (!IsArrowHooked && tag == "Destructible") {
-      Destructible* glass = NearestAncestor<Destructible>(entered);
-      if (glass && glass->HandleDestroy()) Haptic(HapticKind::MediumImpact);
+      if (Destructible* glass = entered.Get<Destructible>()) glass->HandleDestroy();
+      Haptic(HapticKind::MediumImpact);
     }
     if (!IsArrowHooked && tag == "Shield") {
       IsArrowHooked = true;
@@ -297,19 +295,17 @@ void Arrow::HandleContact(Collider& other) {
     }
     if (tag == "Wall" || tag == "Surface") StickInto();
     if (!IsArrowHooked && tag == "Crate") {
-      Crate* crate = NearestAncestor<Crate>(entered);
-      if (crate && crate->HandleDestroy()) Haptic(HapticKind::MediumImpact);
+      if (Crate* crate = entered.Get<Crate>()) crate->HandleDestroy();
+      Haptic(HapticKind::MediumImpact);
     }
     if (!IsArrowHooked && tag == "Explosive") {
-      Explosive* explosive = NearestAncestor<Explosive>(entered);
-      if (explosive && explosive->HandleExplosion()) {
-        Haptic(HapticKind::HeavyImpact);
-        // Back to the pool once the slowed stretch is over.
-        SlowTime([self = Ref<Arrow>(this)] {
-          if (Arrow* arrow = self.Get()) arrow->HandleDestroy();
-        });
-        Sound(Audios::Explosion);
-      }
+      if (Explosive* explosive = entered.Get<Explosive>()) explosive->HandleExplosion();
+      Haptic(HapticKind::HeavyImpact);
+      // Back to the pool once the slowed stretch is over.
+      SlowTime([self = Ref<Arrow>(this)] {
+        if (Arrow* arrow = self.Get()) arrow->HandleDestroy();
+      });
+      Sound(Audios::Explosion);
     }
     if (!IsArrowHooked && tag == "HostagePuppet") {
       IsArrowHooked = true;

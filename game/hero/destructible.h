@@ -1,29 +1,19 @@
-// Destructible: a glass pane that an arrow (or a blast near it) shatters and flies through.
-// A walking bot that runs into it is told once and stops (HitBlockingDestructible) until the
-// pane goes. Shattering happens once: the glass sound, the pane's position announced, its
-// broken copy placed at assembledObjectScale (relative to the pane's own size: templates are
-// unit sized and the section sizes the pane) with every shard thrown and removed after
-// kShardSeconds, the bots it held released, and the pane removed.
+// Destructible: a glass pane that an arrow shatters and flies through. Shattering happens
+// once: it announces the pane's position and removes the pane.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 #include <utility>
 
 #include "engine/core/world.h"
 #include "game/runtime/event_manager.h"
+#include "game/runtime/events.h"
 
 namespace ql {
-
-class Bot;
 
 class Destructible : public Component {
  public:
   enum class Type : std::int32_t { Glass = 0 };
-
-  static constexpr float kShardSeconds = 10;
-  static constexpr float kShardForce = 1000;
-  static constexpr float kShardSpreadX = 0.2f;
 
   // Authored: the broken pane and its scale.
   Ref<SceneObject> assembledObject;
@@ -33,22 +23,22 @@ class Destructible : public Component {
   bool IsDestructionDone() const { return isDestructionDone; }
 
   // Called by an arrow entering a collider tagged "Destructible"; later calls do nothing.
-  // True when this call shattered it.
-  bool HandleDestroy();
-
-  void OnEnable() override;
-  void OnDisable() override;
-  void Start() override;
-  void OnCollisionEnter(const Collision& collision) override;
-  void OnTriggerEnter(Collider& other) override;
+  void HandleDestroy() {
+    if (isDestructionDone) return;
+    isDestructionDone = true;
+    const Vec3 position = GetTransform().Position();
+    EventManager::TriggerEvent(Events::OnDestructibleDestroyed, position);
+    if (const SceneObject* broken = assembledObject.Get()) {
+      SceneObject& copy =
+          GetWorld().Instantiate(*broken, position, broken->GetTransform().Rotation());
+      copy.GetTransform().SetLocalScale(assembledObjectScale);
+    }
+    GetWorld().Destroy(Object());
+  }
 
   static void DeclareFields(FieldList<Destructible>& f);
 
  private:
-  void Blocked(SceneObject& other);
-  void OnExplosiveExploded(const EventPayload& data);
-
-  std::vector<Ref<Bot>> botsSentEvent;  // each bot once; a pane holds few
   bool isDestructionDone = false;
 };
 
@@ -57,5 +47,12 @@ struct EnumNames<Destructible::Type> {
   static constexpr std::pair<Destructible::Type, const char*> kEntries[] = {
       {Destructible::Type::Glass, "Glass"}};
 };
+
+inline void Destructible::DeclareFields(FieldList<Destructible>& f) {
+  f.Add("assembledObject", &Destructible::assembledObject)
+      .Add("assembledObjectScale", &Destructible::assembledObjectScale)
+      .Range(0, 1000)
+      .Add("destructibleType", &Destructible::destructibleType);
+}
 
 }  // namespace ql

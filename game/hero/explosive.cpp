@@ -1,7 +1,6 @@
 #include "game/hero/explosive.h"
 
 #include "engine/physics/rigid_body.h"
-#include "game/hero/prop_effects.h"
 #include "game/runtime/event_manager.h"
 #include "game/runtime/events.h"
 
@@ -19,14 +18,6 @@ void Explosive::DeclareFields(FieldList<Explosive>& f) {
 
 ExplosiveDetails Explosive::Details() const {
   return {GetTransform().Position(), impactRange, Ref<Component>(const_cast<Explosive*>(this))};
-}
-
-void Explosive::OnEnable() {
-  EventManager::StartListening(Events::OnExplosiveExploded, this, &Explosive::OnExplosiveExploded);
-}
-
-void Explosive::OnDisable() {
-  EventManager::StopListening(Events::OnExplosiveExploded, this, &Explosive::OnExplosiveExploded);
 }
 
 void Explosive::Start() {
@@ -50,28 +41,14 @@ void Explosive::LateUpdate() {
   EventManager::TriggerEvent(Events::OnExplosiveOutOfSight, Details());
 }
 
-bool Explosive::HandleExplosion() {
-  if (isExplosiveExploded) return false;
+void Explosive::HandleExplosion() {
+  if (isExplosiveExploded) return;
   isExplosiveExploded = true;
   const Vec3 position = GetTransform().Position();
   EventManager::TriggerEvent(Events::OnExplosiveExploded, Details());
-  if (const SceneObject* effect = particleOnExplosion.Get()) {
-    SceneObject& blast =
-        GetWorld().Instantiate(*effect, position + particleOffset, effect->GetTransform().Rotation());
-    if (ThrowPieces(blast, kDebrisForce, 1, kDebrisSeconds) > 0) GetWorld().Destroy(blast, kDebrisSeconds);
-  }
+  if (const SceneObject* effect = particleOnExplosion.Get())
+    GetWorld().Instantiate(*effect, position + particleOffset, effect->GetTransform().Rotation());
   GetWorld().Destroy(Object());
-  return true;
-}
-
-void Explosive::OnExplosiveExploded(const EventPayload& data) {
-  const auto* blast = std::any_cast<ExplosiveDetails>(&data);
-  if (!blast || blast->reference.Get() == this || isExplosiveExploded || chainPending) return;
-  if (!BlastReaches(*blast, GetTransform().Position())) return;
-  chainPending = true;
-  CallAfter(kChainDelay, [this] {
-    if (HandleExplosion()) PlayPropSound(Audios::Explosion);
-  });
 }
 
 }  // namespace ql

@@ -1,10 +1,8 @@
 // Explosive: a placed bomb or a gun bot's bullet bomb. On its first frame it announces itself
 // (the hero keeps an eye on it) and a bullet bomb is sent flying at the hero. Once it comes
 // within kOutOfSightDepth of the hero along the path's depth it is reported out of sight,
-// once. It goes off once, when an arrow hits it or another blast reaches it (a moment later,
-// so a row of barrels goes off as a chain): it announces the blast (its position, its reach
-// and itself), places its explosion (fire and smoke, and any debris in it, thrown and gone
-// after kDebrisSeconds) and removes itself.
+// once. It goes off once, when an arrow hits it: it announces the blast (its position, its
+// reach and itself) and removes itself.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +10,6 @@
 
 #include "engine/core/world.h"
 #include "game/hero/explosive_details.h"
-#include "game/runtime/event_manager.h"
 
 namespace ql {
 
@@ -24,10 +21,6 @@ class Explosive : public Component {
   // explosive passes out of his sight.
   static constexpr float kBulletBombSpeed = 20;
   static constexpr float kOutOfSightDepth = 40;
-  // How long a blast's debris lies about, and how late a blast sets off another explosive.
-  static constexpr float kDebrisSeconds = 10;
-  static constexpr float kDebrisForce = 6000;
-  static constexpr float kChainDelay = 0.15f;
 
   // Authored
   Ref<SceneObject> particleOnExplosion;
@@ -40,24 +33,19 @@ class Explosive : public Component {
   bool IsExplosiveExploded() const { return isExplosiveExploded; }
   bool OutOfSight() const { return outOfSight; }
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void LateUpdate() override;
 
-  // Called by an arrow entering a collider tagged "Explosive"; later calls do nothing. True
-  // when this call set it off.
-  bool HandleExplosion();
+  // Called by an arrow entering a collider tagged "Explosive"; later calls do nothing.
+  void HandleExplosion();
 
   static void DeclareFields(FieldList<Explosive>& f);
 
  private:
   ExplosiveDetails Details() const;
-  void OnExplosiveExploded(const EventPayload& data);
 
   bool isExplosiveExploded = false;
   bool outOfSight = false;
-  bool chainPending = false;
 };
 
 template <>
