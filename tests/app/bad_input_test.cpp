@@ -301,6 +301,22 @@ INSTANTIATE_TEST_SUITE_P(
         InspectRun{"Report", [](ProgramOptions& o, const fs::path&) { o.report = true; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Parses "quiverline ARGS..." as the program does; what it printed goes to `err`.
+std::optional<int> ParseArgs(const std::vector<std::string>& args, ProgramOptions& options,
+                             std::string* err = nullptr) {
+  std::vector<std::string> words = {"quiverline"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const std::optional<int> exit = ParseOptions(static_cast<int>(argv.size()), argv.data(), options);
+  testing::internal::GetCapturedStdout();
+  const std::string printed = testing::internal::GetCapturedStderr();
+  if (err) *err = printed;
+  return exit;
+}
+
 struct BadOption {
   const char* name;
   std::vector<std::string> args;
@@ -313,16 +329,8 @@ void PrintTo(const BadOption& c, std::ostream* out) {
 class BadOptions : public ::testing::TestWithParam<BadOption> {};
 
 TEST_P(BadOptions, AreRefusedByTheCommandLine) {
-  std::vector<std::string> args = {"quiverline"};
-  for (const std::string& a : GetParam().args) args.push_back(a);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   ProgramOptions options;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const std::optional<int> exit = ParseOptions(static_cast<int>(argv.size()), argv.data(), options);
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
+  const std::optional<int> exit = ParseArgs(GetParam().args, options);
   ASSERT_TRUE(exit.has_value()) << "the option was accepted";
   EXPECT_NE(*exit, 0);
 }
@@ -365,12 +373,8 @@ void PrintTo(const ParsedNumber& c, std::ostream* out) {
 class ParsedNumbers : public ::testing::TestWithParam<ParsedNumber> {};
 
 TEST_P(ParsedNumbers, ReadAsDecimal) {
-  std::vector<std::string> args = {"quiverline"};
-  for (const std::string& a : GetParam().args) args.push_back(a);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   ProgramOptions options;
-  ASSERT_FALSE(ParseOptions(static_cast<int>(argv.size()), argv.data(), options).has_value());
+  ASSERT_FALSE(ParseArgs(GetParam().args, options).has_value());
   EXPECT_TRUE(GetParam().holds(options));
 }
 
@@ -395,16 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What a refused number says: the option's range, and never more than a short quote of it.
 TEST(NumberOptions, RangeMessagesNameTheRangeAndQuoteLittle) {
-  std::vector<std::string> args = {"quiverline", "--speed", std::string(309, '9')};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   ProgramOptions options;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const std::optional<int> exit = ParseOptions(static_cast<int>(argv.size()), argv.data(), options);
-  testing::internal::GetCapturedStdout();
-  const std::string err = testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(exit.has_value());
+  std::string err;
+  ASSERT_TRUE(ParseArgs({"--speed", std::string(309, '9')}, options, &err).has_value());
   EXPECT_NE(err.find("expected a number from 0 to 10000"), std::string::npos) << err;
   EXPECT_EQ(err.find(std::string(40, '9')), std::string::npos) << err;
 }
