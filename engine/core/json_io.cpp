@@ -17,13 +17,18 @@ std::string ErrnoText(int error) {
   return std::generic_category().message(error);
 }
 
-const char* KindOf(mode_t mode) {
+}  // namespace
+
+const char* FileKindName(unsigned mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a named pipe";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   if (S_ISSOCK(mode)) return "a socket";
   return "not a regular file";
 }
+
+namespace {
 
 // Drops nlohmann's "[json.exception.parse_error.101] " prefix.
 std::string WithoutLibraryPrefix(std::string what) {
@@ -50,7 +55,7 @@ FileReadError ReadRegularFile(const std::filesystem::path& path, std::size_t lim
     return FileReadError::Unreadable;
   }
   if (!S_ISREG(info.st_mode)) {
-    error = std::string("it is ") + KindOf(info.st_mode) + ", not a regular file";
+    error = std::string("it is ") + FileKindName(info.st_mode) + ", not a regular file";
     ::close(fd);
     return FileReadError::NotRegular;
   }

@@ -36,6 +36,10 @@ enum class FileReadError { None, Missing, NotRegular, TooLarge, Unreadable };
 FileReadError ReadRegularFile(const std::filesystem::path& path, std::size_t limit,
                               std::string& out, std::string& error);
 
+// What a file that is not a regular one is, for messages: "a folder", "a named pipe", "a
+// device", "a socket", "a symbolic link" (from lstat), from its st_mode.
+const char* FileKindName(unsigned mode);
+
 // Parses JSON text; on failure returns false with a message such as
 // "malformed JSON at line 3: syntax error ..." or, when `line` is given, the message without
 // the line ("malformed JSON: ...") and the line there (0 when the fault has no position, as

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/json_io.h"
+
 namespace ql {
 namespace fs = std::filesystem;
 
@@ -15,22 +17,12 @@ std::string Quoted(const fs::path& path) {
   return "\"" + path.string() + "\"";
 }
 
-const char* KindName(fs::file_type type) {
-  switch (type) {
-    case fs::file_type::directory:
-      return "a folder";
-    case fs::file_type::symlink:
-      return "a symbolic link";
-    case fs::file_type::block:
-    case fs::file_type::character:
-      return "a device";
-    case fs::file_type::fifo:
-      return "a named pipe";
-    case fs::file_type::socket:
-      return "a socket";
-    default:
-      return "not a regular file";
-  }
+// "it is a named pipe, not a regular file" when something other than a regular file stands at
+// the path (a final link is not followed); empty when nothing or a regular file does.
+std::string NotRegular(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+  return std::string("it is ") + FileKindName(info.st_mode) + ", not a regular file";
 }
 
 bool SameFolder(const fs::path& a, const fs::path& b) {
@@ -42,14 +34,13 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
 std::string CheckOutputPath(const fs::path& path, const fs::path& protectedFolder) {
   if (path.empty() || !path.has_filename()) return "no file name";
   std::error_code ec;
-  const fs::file_status status = fs::symlink_status(path, ec);
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   if (!protectedFolder.empty() && SameFolder(folder, protectedFolder))
     return Quoted(path) + " is in the profile folder " + Quoted(protectedFolder) +
            ", whose files belong to the game";
-  if (fs::exists(status)) {
-    if (status.type() != fs::file_type::regular)
-      return Quoted(path) + " exists and is " + KindName(status.type()) + ", not a regular file";
+  if (fs::exists(fs::symlink_status(path, ec))) {
+    if (const std::string why = NotRegular(path); !why.empty())
+      return Quoted(path) + " exists: " + why;
     if (::access(path.c_str(), W_OK) != 0) return Quoted(path) + " is not writable";
     return {};
   }
@@ -96,12 +87,7 @@ std::FILE* OpenOutputFile(const fs::path& path, OutputMode mode, std::string& er
 
 bool ReplaceFile(const fs::path& path, const std::function<bool(std::FILE*)>& write,
                  std::string& error) {
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(path, ec);
-  if (fs::exists(status) && status.type() != fs::file_type::regular) {
-    error = std::string("it is ") + KindName(status.type()) + ", not a regular file";
-    return false;
-  }
+  if (error = NotRegular(path); !error.empty()) return false;
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   std::string temp = (folder / ("." + path.filename().string() + ".part-XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
@@ -127,9 +113,7 @@ bool ReplaceFile(const fs::path& path, const std::function<bool(std::FILE*)>& wr
     return false;
   }
   // Looked at again just before the rename: what stands there now is what gets replaced.
-  const fs::file_status now = fs::symlink_status(path, ec);
-  if (fs::exists(now) && now.type() != fs::file_type::regular) {
-    error = std::string("it is ") + KindName(now.type()) + ", not a regular file";
+  if (error = NotRegular(path); !error.empty()) {
     ::unlink(temp.c_str());
     return false;
   }
